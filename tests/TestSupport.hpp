@@ -1,0 +1,30 @@
+#pragma once
+// Shared helpers for the tests: a scratch folder per test and maps written from text.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+// A fresh, empty folder under the system's temporary folder, removed when the object dies.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // Writes `content` to `relative` (folders made as needed) and returns the full path.
+    std::string Write(const std::string& relative, std::string_view content) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The project's source folder and a file in its testdata folder.
+std::string SourceDir();
+std::string TestData(const std::string& relative);
+
+} // namespace testsupport

@@ -1,0 +1,94 @@
+#pragma once
+// The map document: a TMX file and the TSX files it names, read into the map model.
+
+#include "tiled/Types.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tiled {
+
+class XmlNode;
+
+// The cell value's low 29 bits are the global tile id; bit 30 flips the tile top to bottom and
+// bit 31 mirrors it left to right. Bit 29 is cleared with them and has no effect.
+constexpr uint32_t GIDMask = 0x1FFFFFFFu;
+constexpr uint32_t GIDFlagFlip = 0x40000000u;
+constexpr uint32_t GIDFlagMirror = 0x80000000u;
+
+class TTiledMap {
+public:
+    TTiledMap() = default;
+    virtual ~TTiledMap() = default;
+    TTiledMap(const TTiledMap&) = delete;
+    TTiledMap& operator=(const TTiledMap&) = delete;
+
+    // Marks the map inactive; its contents stay as they are.
+    void Reset() { FActive = false; }
+
+    // Reads the TMX file into this map, replacing the lists it held. Raises on any failure; the
+    // map is then inactive and keeps what was read before the error.
+    void LoadFromTMX(const std::string& fileName);
+    // Maps stored as JSON are not read: this does nothing.
+    void LoadFromJSON(const std::string& fileName);
+
+    // The tileset that owns the global tile id `gid` (flags already cleared): the tileset before
+    // the first one whose FirstGID exceeds `gid`, or the last one. Null when no tileset owns it
+    // (no tilesets, or `gid` below the first FirstGID). The pointer stays valid until the next load.
+    const TTileset* GIDToTileset(uint32_t gid) const;
+
+    std::vector<TLayer>& Layers() { return FLayers; }
+    const std::vector<TLayer>& Layers() const { return FLayers; }
+    const std::vector<TProperty>& Properties() const { return FProperties; }
+    std::vector<TTileset>& Tilesets() { return FTilesets; }
+    const std::vector<TTileset>& Tilesets() const { return FTilesets; }
+    int32_t Width() const { return FWidth; }
+    int32_t Height() const { return FHeight; }
+    int32_t TileWidth() const { return FTileWidth; }
+    int32_t TileHeight() const { return FTileHeight; }
+    TMapRenderOrder RenderOrder() const { return FRenderOrder; }
+    TMapOrientation Orientation() const { return FOrientation; }
+    bool Active() const { return FActive; }
+    // Read by tools that show the whole document; the viewer itself has no use for them.
+    const std::string& Version() const { return FVersion; }
+    uint32_t BackgroundColor() const { return FBackgroundColor; }
+    const std::string& SourceRoot() const { return FSourceRoot; }
+
+private:
+    void ReadTileset(const XmlNode& element);
+    void LoadTilesetFile(const std::string& fileName);
+    void ReadTilesetBody(const XmlNode& element, TTileset& tileset);
+    void ReadTile(const XmlNode& element, TTile& tile);
+    void ReadAnimation(const XmlNode& element, std::vector<TFrame>& frames);
+    void ReadLayer(const XmlNode& element);
+    void ReadData(const XmlNode& element, TData& data);
+    void ReadImage(const XmlNode& element, TImage& image);
+    void ReadObjectGroup(const XmlNode& element);
+    void ReadObject(const XmlNode& element, TTiledObject& object);
+    void ParsePoints(std::string_view text, std::vector<TPoint2f>& points);
+    void ReadImageLayer(const XmlNode& element);
+    void ReadProperties(const XmlNode& element, std::vector<TProperty>& list);
+    void ReadProperty(const XmlNode& element, TProperty& property);
+
+    std::string FVersion;
+    TMapOrientation FOrientation = TMapOrientation::moOrthogonal;
+    int32_t FWidth = 0;
+    int32_t FHeight = 0;
+    int32_t FTileWidth = 0;
+    int32_t FTileHeight = 0;
+    uint32_t FBackgroundColor = 0;
+    TMapRenderOrder FRenderOrder = TMapRenderOrder::mroRightDown;
+    std::string FSourceRoot;
+    std::vector<TTileset> FTilesets;
+    std::vector<TProperty> FProperties;
+    std::vector<TLayer> FLayers;
+    bool FActive = false;
+};
+
+// The folder part of a file name, up to and including its last "/" or "\"; empty when none.
+std::string ExtractFilePath(const std::string& fileName);
+// The name with every "\" turned into "/", the separator this system opens files by.
+std::string NativePath(std::string path);
+
+} // namespace tiled

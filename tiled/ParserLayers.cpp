@@ -1,0 +1,164 @@
+// Tile layers with their cell data, object groups with their objects, image layers and images.
+
+#include "tiled/Decode.hpp"
+#include "tiled/Parser.hpp"
+#include "tiled/Xml.hpp"
+
+namespace tiled {
+
+void TTiledMap::ReadLayer(const XmlNode& element)
+{
+    TLayer& layer = FLayers.emplace_back();
+    layer.LayerType = TLayerType::ltLayer;
+    ReadAttr(element, "name", layer.Name);
+    ReadAttrFloat(element, "opacity", layer.Opacity, 1.0f);
+    ReadAttrBool(element, "visible", layer.Visible, true);
+    ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
+    ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    for (const XmlNode child : element.Children()) {
+        if (child.Name() == "properties")
+            ReadProperties(child, layer.Properties);
+        else if (child.Name() == "data")
+            ReadData(child, layer.Data);
+    }
+}
+
+void TTiledMap::ReadData(const XmlNode& element, TData& data)
+{
+    ReadAttrEncoding(element, "encoding", data.Encoding, TEncodingType::etNone);
+    ReadAttrCompression(element, "compression", data.Compression, TCompressionType::ctNone);
+
+    if (data.Encoding == TEncodingType::etNone && data.Compression == TCompressionType::ctNone) {
+        for (const XmlNode child : element.Children()) {
+            if (child.Name() == "tile") {
+                int32_t gid = 0;
+                ReadAttrTileId(child, "gid", gid, 0);
+                data.Data.push_back(gid);
+            }
+        }
+        return;
+    }
+
+    std::string scratch;
+    const std::string_view text = TrimControl(element.Text(scratch));
+    if (data.Encoding == TEncodingType::etCSV) {
+        ReadCsvEntries(text, data.Data);
+        return;
+    }
+    if (data.Encoding != TEncodingType::etBase64)
+        return; // a compression without an encoding has nothing to decode
+
+    switch (data.Compression) {
+    case TCompressionType::ctNone:
+        AppendBase64Entries(text, data.Data);
+        break;
+    case TCompressionType::ctZLib:
+        AppendInflatedEntries(DecodeBase64(text), InflateFormat::ZLib, data.Data);
+        break;
+    case TCompressionType::ctGZip:
+        AppendInflatedEntries(DecodeBase64(text), InflateFormat::GZip, data.Data);
+        break;
+    }
+}
+
+void TTiledMap::ReadImage(const XmlNode& element, TImage& image)
+{
+    ReadAttr(element, "format", image.Format);
+    ReadAttr(element, "source", image.Source);
+    ReadAttrColor(element, "trans", image.Trans, 0xFF0000FFu);
+    ReadAttrInt(element, "width", image.Width, 0);
+    ReadAttrInt(element, "height", image.Height, 0);
+    for (const XmlNode child : element.Children()) {
+        if (child.Name() == "data")
+            ReadData(child, image.Data);
+    }
+}
+
+void TTiledMap::ReadObjectGroup(const XmlNode& element)
+{
+    TLayer& layer = FLayers.emplace_back();
+    layer.LayerType = TLayerType::ltObjectGroup;
+    ReadAttr(element, "name", layer.Name);
+    ReadAttrFloat(element, "opacity", layer.Opacity, 1.0f);
+    ReadAttrBool(element, "visible", layer.Visible, true);
+    ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
+    ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    ReadAttrDrawOrder(element, "draworder", layer.DrawOrder, TObjectsDrawOrder::odoTopDown);
+    for (const XmlNode child : element.Children()) {
+        if (child.Name() == "properties") {
+            ReadProperties(child, layer.Properties);
+        } else if (child.Name() == "object") {
+            const int32_t i = layer.NewTiledObject();
+            ReadObject(child, layer.Objects[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
+{
+    ReadAttrInt(element, "id", object.Id, 0);
+    ReadAttr(element, "name", object.Name);
+    ReadAttr(element, "type", object.Type_);
+    ReadAttrFloat(element, "x", object.X, 0.0f);
+    ReadAttrFloat(element, "y", object.Y, 0.0f);
+    ReadAttrFloat(element, "width", object.Width, 0.0f);
+    ReadAttrFloat(element, "height", object.Height, 0.0f);
+    ReadAttrFloat(element, "rotation", object.Rotation, 0.0f);
+    ReadAttrTileId(element, "gid", object.GId, 0);
+    ReadAttrBool(element, "visible", object.Visible, true);
+    for (const XmlNode child : element.Children()) {
+        const std::string_view name = child.Name();
+        if (name == "properties") {
+            ReadProperties(child, object.Properties);
+        } else if (name == "ellipse") {
+            object.Primitive = TTileObjectPrimitive::topEllipse;
+        } else if (name == "polygon" || name == "polyline") {
+            object.Primitive = name == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
+            std::string points;
+            ReadAttr(child, "points", points);
+            ParsePoints(points, object.Points);
+        } else if (name == "image") {
+            ReadImage(child, object.Image);
+        }
+    }
+}
+
+void TTiledMap::ParsePoints(std::string_view text, std::vector<TPoint2f>& points)
+{
+    for (;;) {
+        TPoint2f& point = points.emplace_back();
+        const std::size_t space = text.find(' ');
+        const std::string_view token = text.substr(0, space);
+        const std::size_t comma = token.find(',');
+        // A token without a comma has no x text, so it fails on the empty text.
+        const std::string_view x = comma == std::string_view::npos ? std::string_view() : token.substr(0, comma);
+        const std::string_view y = comma == std::string_view::npos ? token : token.substr(comma + 1);
+        point.X = StrToFloatStrict(x);
+        point.Y = StrToFloatStrict(y);
+        if (space == std::string_view::npos)
+            return;
+        text.remove_prefix(space + 1);
+    }
+}
+
+void TTiledMap::ReadImageLayer(const XmlNode& element)
+{
+    TLayer& layer = FLayers.emplace_back();
+    layer.LayerType = TLayerType::ltImageLayer;
+    ReadAttr(element, "name", layer.Name);
+    ReadAttrFloat(element, "opacity", layer.Opacity, 1.0f);
+    ReadAttrBool(element, "visible", layer.Visible, true);
+    ReadAttrInt(element, "x", layer.X, 0);
+    ReadAttrInt(element, "y", layer.Y, 0);
+    ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
+    ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    ReadAttrDrawOrder(element, "draworder", layer.DrawOrder, TObjectsDrawOrder::odoTopDown);
+    for (const XmlNode child : element.Children()) {
+        if (child.Name() == "properties")
+            ReadProperties(child, layer.Properties);
+        else if (child.Name() == "image")
+            ReadImage(child, layer.Image);
+    }
+}
+
+} // namespace tiled

@@ -1,0 +1,94 @@
+// Tilesets, embedded in the map or in a TSX file of their own, with their per-tile data.
+
+#include "tiled/Errors.hpp"
+#include "tiled/Parser.hpp"
+#include "tiled/Xml.hpp"
+
+namespace tiled {
+
+void TTiledMap::ReadTileset(const XmlNode& element)
+{
+    std::string source;
+    ReadAttr(element, "source", source);
+    if (!source.empty()) {
+        // The map names the file relative to its own folder; it is opened as written.
+        LoadTilesetFile(FSourceRoot + source);
+        TTileset& tileset = FTilesets.back();
+        ReadAttrInt(element, "firstgid", tileset.FirstGID, 1);
+        tileset.Source = source;
+        return;
+    }
+    TTileset& tileset = FTilesets.emplace_back();
+    ReadAttrInt(element, "firstgid", tileset.FirstGID, 1);
+    ReadTilesetBody(element, tileset);
+}
+
+void TTiledMap::LoadTilesetFile(const std::string& fileName)
+{
+    XmlDocument document;
+    document.LoadFromFile(NativePath(fileName));
+    const XmlNode root = document.Root();
+    if (!root || root.Name() != "tileset")
+        throw FormatError("Root element of TSX file must be <tileset>");
+    ReadTilesetBody(root, FTilesets.emplace_back());
+}
+
+void TTiledMap::ReadTilesetBody(const XmlNode& element, TTileset& tileset)
+{
+    tileset.TileOffset = TVector2Integer::Zero();
+    ReadAttr(element, "name", tileset.Name);
+    ReadAttrInt(element, "tilewidth", tileset.TileWidth, 0);
+    ReadAttrInt(element, "tileheight", tileset.TileHeight, 0);
+    ReadAttrInt(element, "spacing", tileset.Spacing, 0);
+    ReadAttrInt(element, "margin", tileset.Margin, 0);
+    ReadAttrInt(element, "tilecount", tileset.TileCount, 0);
+    ReadAttrInt(element, "columns", tileset.Columns, 0);
+    for (const XmlNode child : element.Children()) {
+        const std::string_view name = child.Name();
+        if (name == "tileoffset") {
+            // A missing coordinate is no offset on that axis; a malformed one ends the load.
+            tileset.TileOffset.SetData(0, StrToInt(child.AttributeByName("x").value_or("0")));
+            tileset.TileOffset.SetData(1, StrToInt(child.AttributeByName("y").value_or("0")));
+        } else if (name == "properties") {
+            ReadProperties(child, tileset.Properties);
+        } else if (name == "image") {
+            ReadImage(child, tileset.Image);
+        } else if (name == "tile") {
+            ReadTile(child, tileset.Tiles.emplace_back());
+        }
+    }
+}
+
+void TTiledMap::ReadTile(const XmlNode& element, TTile& tile)
+{
+    ReadAttrInt(element, "id", tile.Id, 0);
+    ReadAttrVector4(element, "terrain", tile.Terrain);
+    ReadAttrFloat(element, "probability", tile.Probability, 0.0f);
+    for (const XmlNode child : element.Children()) {
+        const std::string_view name = child.Name();
+        if (name == "properties") {
+            ReadProperties(child, tile.Properties);
+        } else if (name == "image") {
+            ReadImage(child, tile.Image);
+        } else if (name == "animation") {
+            ReadAnimation(child, tile.Animation);
+        } else if (name == "objectgroup") {
+            // The collision group joins the map's layers too, where the tileset stands.
+            ReadObjectGroup(child);
+            tile.ObjectGroup.push_back(FLayers.back());
+        }
+    }
+}
+
+void TTiledMap::ReadAnimation(const XmlNode& element, std::vector<TFrame>& frames)
+{
+    for (const XmlNode child : element.Children()) {
+        if (child.Name() == "frame") {
+            TFrame& frame = frames.emplace_back();
+            ReadAttrInt(child, "tileid", frame.TileId, 0);
+            ReadAttrInt(child, "duration", frame.Duration, 0);
+        }
+    }
+}
+
+} // namespace tiled

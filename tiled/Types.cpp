@@ -1,0 +1,441 @@
+#include "tiled/Types.hpp"
+
+#include "tiled/Errors.hpp"
+#include "tiled/Xml.hpp"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <locale>
+
+namespace tiled {
+
+// --- enumerator names -----------------------------------------------------------------------
+
+std::string_view ToString(TEncodingType v)
+{
+    static constexpr std::string_view names[] = {"etNone", "etBase64", "etCSV"};
+    return names[static_cast<int>(v)];
+}
+std::string_view ToString(TCompressionType v)
+{
+    static constexpr std::string_view names[] = {"ctNone", "ctGZip", "ctZLib"};
+    return names[static_cast<int>(v)];
+}
+std::string_view ToString(TObjectsDrawOrder v)
+{
+    static constexpr std::string_view names[] = {"odoIndex", "odoTopDown"};
+    return names[static_cast<int>(v)];
+}
+std::string_view ToString(TTileObjectPrimitive v)
+{
+    static constexpr std::string_view names[] = {"topEllipse", "topPoligon", "topPolyLine"};
+    return names[static_cast<int>(v)];
+}
+std::string_view ToString(TLayerType v)
+{
+    static constexpr std::string_view names[] = {"ltLayer", "ltObjectGroup", "ltImageLayer"};
+    return names[static_cast<int>(v)];
+}
+std::string_view ToString(TMapOrientation v)
+{
+    static constexpr std::string_view names[] = {"moOrthogonal", "moIsometric", "moStaggered"};
+    return names[static_cast<int>(v)];
+}
+std::string_view ToString(TMapRenderOrder v)
+{
+    static constexpr std::string_view names[] = {"mroRightDown", "mroRightUp", "mroLeftDown", "mroLeftUp"};
+    return names[static_cast<int>(v)];
+}
+
+// --- records --------------------------------------------------------------------------------
+
+std::string TVector2Integer::ToString() const
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d %d", Data[0], Data[1]);
+    return text;
+}
+
+std::string TVector4Integer::ToString() const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %d %d %d", Data[0], Data[1], Data[2], Data[3]);
+    return text;
+}
+
+int32_t TLayer::NewTiledObject()
+{
+    Objects.emplace_back();
+    return static_cast<int32_t>(Objects.size() - 1);
+}
+
+TIntRect TTileset::ChunkRenderRect(int32_t localIndex) const
+{
+    if (Columns <= 0)
+        return {};
+    const int64_t column = localIndex % Columns;
+    const int64_t row = localIndex / Columns;
+    // Absurd sizes from a malformed file wrap like 32-bit arithmetic instead of overflowing.
+    return {static_cast<int32_t>(column * (int64_t{TileWidth} + Spacing) + Margin),
+            static_cast<int32_t>(row * (int64_t{TileHeight} + Spacing) + Margin), TileWidth, TileHeight};
+}
+
+// --- conversions ----------------------------------------------------------------------------
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The integer rule; `maxPositiveDecimal` widens it to the tile id rule.
+bool ParseInteger(std::string_view s, int32_t& value, uint64_t maxPositiveDecimal)
+{
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < s.size() && (s[i] == '$' || s[i] == 'x' || s[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == s.size())
+        return false;
+
+    uint64_t magnitude = 0;
+    if (hex) {
+        for (; i < s.size(); ++i) {
+            const int d = HexDigit(s[i]);
+            if (d < 0)
+                return false;
+            magnitude = magnitude * 16 + static_cast<uint64_t>(d);
+            if (magnitude > 0xFFFFFFFFull)
+                return false;
+        }
+        uint32_t bits = static_cast<uint32_t>(magnitude);
+        if (negative)
+            bits = 0u - bits;
+        value = static_cast<int32_t>(bits);
+        return true;
+    }
+
+    for (; i < s.size(); ++i) {
+        if (!IsDigit(s[i]))
+            return false;
+        magnitude = magnitude * 10 + static_cast<uint64_t>(s[i] - '0');
+        if (magnitude > 0xFFFFFFFFull)
+            return false;
+    }
+    if (negative) {
+        if (magnitude > 2147483648ull)
+            return false;
+        value = static_cast<int32_t>(0u - static_cast<uint32_t>(magnitude));
+    } else {
+        if (magnitude > maxPositiveDecimal)
+            return false;
+        value = static_cast<int32_t>(static_cast<uint32_t>(magnitude));
+    }
+    return true;
+}
+
+} // namespace
+
+bool TryStrToInt(std::string_view text, int32_t& value) { return ParseInteger(text, value, 2147483647ull); }
+
+bool TryStrToTileId(std::string_view text, int32_t& value) { return ParseInteger(text, value, 4294967295ull); }
+
+bool TryStrToFloat(std::string_view s, float& value, char decimalSeparator)
+{
+    // Normalised into "[-]digits[.digits][e[-]digits]" for from_chars, which knows no locale.
+    std::string normal;
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        if (s[i] == '-')
+            normal += '-';
+        ++i;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; i < s.size(); ++i) {
+        if (IsDigit(s[i])) {
+            ++digits;
+            normal += s[i];
+        } else if (s[i] == decimalSeparator && !separator) {
+            separator = true;
+            normal += '.';
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        normal += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+            if (s[i] == '-')
+                normal += '-';
+            ++i;
+        }
+        int exponentDigits = 0;
+        for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits)
+            normal += s[i];
+        if (exponentDigits == 0)
+            return false;
+    }
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    if (i != s.size())
+        return false;
+
+    double d = 0.0;
+    const char* first = normal.data();
+    const char* last = first + normal.size();
+    const auto [end, ec] = std::from_chars(first, last, d);
+    if (end != last)
+        return false;
+    if (ec == std::errc::result_out_of_range) {
+        // Below the smallest double is zero; above the largest is no number a float can hold.
+        if (normal.find("e-") == std::string::npos)
+            return false;
+        d = 0.0;
+    } else if (ec != std::errc()) {
+        return false;
+    }
+    if (std::fabs(d) > static_cast<double>(FLT_MAX))
+        return false;
+    value = static_cast<float>(d);
+    return true;
+}
+
+int32_t StrToInt(std::string_view text)
+{
+    int32_t value = 0;
+    if (!TryStrToInt(text, value))
+        throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return value;
+}
+
+int32_t StrToTileId(std::string_view text)
+{
+    int32_t value = 0;
+    if (!TryStrToTileId(text, value))
+        throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return value;
+}
+
+float StrToFloatStrict(std::string_view text)
+{
+    float value = 0.0f;
+    if (!TryStrToFloat(text, value, DecimalSeparator()))
+        throw ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return value;
+}
+
+char DecimalSeparator()
+{
+    static const char separator = [] {
+        try {
+            return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
+        } catch (const std::exception&) {
+            return '.'; // the user's locale is unknown to this system
+        }
+    }();
+    return separator;
+}
+
+std::optional<uint32_t> ColorFromText(std::string_view text)
+{
+    if (!text.empty() && text.front() == '#')
+        text.remove_prefix(1);
+    if (text.size() != 6 && text.size() != 8)
+        return std::nullopt;
+    uint32_t color = 0;
+    for (char c : text) {
+        const int d = HexDigit(c);
+        if (d < 0)
+            return std::nullopt;
+        color = color * 16 + static_cast<uint32_t>(d);
+    }
+    return text.size() == 6 ? (color | 0xFF000000u) : color;
+}
+
+// --- attribute readers ----------------------------------------------------------------------
+
+namespace {
+
+std::string_view AttrText(const XmlNode& node, std::string_view name, bool& present)
+{
+    const auto value = node.AttributeByName(name);
+    present = value.has_value();
+    return value.value_or(std::string_view());
+}
+
+template <typename Enum, std::size_t N>
+bool ReadKeyword(const XmlNode& node, std::string_view name, Enum& target,
+                 const std::pair<std::string_view, Enum> (&keywords)[N])
+{
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    for (const auto& [keyword, value] : keywords) {
+        if (text == keyword) {
+            target = value;
+            break;
+        }
+    }
+    return present;
+}
+
+} // namespace
+
+bool ReadAttr(const XmlNode& node, std::string_view name, std::string& target)
+{
+    bool present = false;
+    target = AttrText(node, name, present);
+    return present;
+}
+
+bool ReadAttrInt(const XmlNode& node, std::string_view name, int32_t& target, int32_t def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present)
+        TryStrToInt(text, target) || (target = def, false);
+    return present;
+}
+
+bool ReadAttrTileId(const XmlNode& node, std::string_view name, int32_t& target, int32_t def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present)
+        TryStrToTileId(text, target) || (target = def, false);
+    return present;
+}
+
+bool ReadAttrFloat(const XmlNode& node, std::string_view name, float& target, float def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present)
+        TryStrToFloat(text, target, DecimalSeparator()) || (target = def, false);
+    return present;
+}
+
+bool ReadAttrBool(const XmlNode& node, std::string_view name, bool& target, bool def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present)
+        target = text != "0";
+    return present;
+}
+
+bool ReadAttrColor(const XmlNode& node, std::string_view name, uint32_t& target, uint32_t def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present)
+        target = ColorFromText(text).value_or(def);
+    return present;
+}
+
+bool ReadAttrOrientation(const XmlNode& node, std::string_view name, TMapOrientation& target)
+{
+    static constexpr std::pair<std::string_view, TMapOrientation> keywords[] = {
+        {"orthogonal", TMapOrientation::moOrthogonal},
+        {"isometric", TMapOrientation::moIsometric},
+        {"staggered", TMapOrientation::moStaggered},
+    };
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderOrder& target)
+{
+    static constexpr std::pair<std::string_view, TMapRenderOrder> keywords[] = {
+        {"right-down", TMapRenderOrder::mroRightDown},
+        {"right-up", TMapRenderOrder::mroRightUp},
+        {"left-down", TMapRenderOrder::mroLeftDown},
+        {"left-up", TMapRenderOrder::mroLeftUp},
+    };
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrDrawOrder(const XmlNode& node, std::string_view name, TObjectsDrawOrder& target,
+                       TObjectsDrawOrder def)
+{
+    static constexpr std::pair<std::string_view, TObjectsDrawOrder> keywords[] = {
+        {"index", TObjectsDrawOrder::odoIndex},
+        {"topdown", TObjectsDrawOrder::odoTopDown},
+    };
+    target = def;
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrEncoding(const XmlNode& node, std::string_view name, TEncodingType& target, TEncodingType def)
+{
+    static constexpr std::pair<std::string_view, TEncodingType> keywords[] = {
+        {"base64", TEncodingType::etBase64},
+        {"csv", TEncodingType::etCSV},
+    };
+    target = def;
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressionType& target,
+                         TCompressionType def)
+{
+    static constexpr std::pair<std::string_view, TCompressionType> keywords[] = {
+        {"gzip", TCompressionType::ctGZip},
+        {"zlib", TCompressionType::ctZLib},
+    };
+    target = def;
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target)
+{
+    bool present = false;
+    std::string_view text = AttrText(node, name, present);
+    if (!present)
+        return false;
+    for (uint8_t i = 0; i < 4; ++i) {
+        if (text.empty()) {
+            target.SetData(i, -1); // no piece left: that corner has no terrain
+            continue;
+        }
+        const std::size_t comma = text.find(',');
+        const std::string_view piece = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        target.SetData(i, piece.empty() ? -1 : StrToInt(piece));
+    }
+    return true;
+}
+
+} // namespace tiled

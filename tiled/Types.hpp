@@ -1,0 +1,213 @@
+#pragma once
+// The in-memory form of a loaded map, and the readers that turn one XML attribute into one
+// field of it. Records are plain values: copying one copies everything it holds.
+
+#include "gfx/Geometry.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tiled {
+
+class XmlNode;
+
+using gfx::TIntRect;
+using gfx::TPoint2f;
+
+enum class TEncodingType : uint8_t { etNone, etBase64, etCSV };
+enum class TCompressionType : uint8_t { ctNone, ctGZip, ctZLib };
+enum class TObjectsDrawOrder : uint8_t { odoIndex, odoTopDown };
+enum class TTileObjectPrimitive : uint8_t { topEllipse, topPoligon, topPolyLine };
+enum class TLayerType : uint8_t { ltLayer, ltObjectGroup, ltImageLayer };
+enum class TMapOrientation : uint8_t { moOrthogonal, moIsometric, moStaggered };
+enum class TMapRenderOrder : uint8_t { mroRightDown, mroRightUp, mroLeftDown, mroLeftUp };
+
+// The enumerators by name, as they are printed by tools.
+std::string_view ToString(TEncodingType v);
+std::string_view ToString(TCompressionType v);
+std::string_view ToString(TObjectsDrawOrder v);
+std::string_view ToString(TTileObjectPrimitive v);
+std::string_view ToString(TLayerType v);
+std::string_view ToString(TMapOrientation v);
+std::string_view ToString(TMapRenderOrder v);
+
+struct TVector2Integer {
+    std::array<int32_t, 2> Data{};
+
+    std::string ToString() const;
+    static TVector2Integer Zero() { return {}; }
+
+private:
+    friend class TTiledMap;
+    friend struct TVectorAccess; // lets the tests reach the setter
+    // Raises std::out_of_range for an index the vector does not have.
+    void SetData(uint8_t index, int32_t value) { Data.at(index) = value; }
+};
+
+struct TVector4Integer {
+    std::array<int32_t, 4> Data{};
+
+    std::string ToString() const;
+    static TVector4Integer Zero() { return {}; }
+
+private:
+    friend bool ReadAttrVector4(const XmlNode&, std::string_view, TVector4Integer&);
+    friend struct TVectorAccess;
+    void SetData(uint8_t index, int32_t value) { Data.at(index) = value; }
+};
+
+struct TProperty {
+    std::string Name;
+    std::string Value;
+    std::string AType;
+};
+
+struct TData {
+    TEncodingType Encoding = TEncodingType::etNone;
+    TCompressionType Compression = TCompressionType::ctNone;
+    // One entry per cell, row after row; each keeps the cell's 32-bit pattern, flags included.
+    std::vector<int32_t> Data;
+};
+
+struct TImage {
+    std::string Format;
+    std::string Source;
+    uint32_t Trans = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    TData Data;
+};
+
+struct TTiledObject {
+    int32_t Id = 0;
+    std::string Name;
+    std::string Type_;
+    float X = 0.0f;
+    float Y = 0.0f;
+    float Width = 0.0f;
+    float Height = 0.0f;
+    float Rotation = 0.0f;
+    int32_t GId = 0;
+    bool Visible = false;
+    std::vector<TProperty> Properties;
+    std::vector<TPoint2f> Points;
+    TTileObjectPrimitive Primitive = TTileObjectPrimitive::topEllipse;
+    TImage Image;
+};
+
+struct TLayer {
+    std::string Name;
+    float Opacity = 0.0f;
+    bool Visible = false;
+    int32_t OffsetX = 0;
+    int32_t OffsetY = 0;
+    std::vector<TProperty> Properties;
+    TData Data;
+    bool IsLayerAnObjectGroup = false;
+    uint32_t Color = 0;
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    TObjectsDrawOrder DrawOrder = TObjectsDrawOrder::odoIndex;
+    std::vector<TTiledObject> Objects;
+    TLayerType LayerType = TLayerType::ltLayer;
+    TImage Image;
+
+    // Appends an object with every field at its initial value; returns its index.
+    int32_t NewTiledObject();
+};
+
+struct TFrame {
+    int32_t TileId = 0;
+    int32_t Duration = 0;
+};
+
+struct TTile {
+    int32_t Id = 0;
+    TVector4Integer Terrain;
+    float Probability = 0.0f;
+    std::vector<TProperty> Properties;
+    TImage Image;
+    std::vector<TLayer> ObjectGroup;
+    std::vector<TFrame> Animation;
+};
+
+struct TTerrain {
+    std::string Name;
+    int32_t Tile = 0;
+    std::vector<TProperty> Properties;
+};
+
+struct TTileset {
+    int32_t FirstGID = 0;
+    std::string Source;
+    std::string Name;
+    int32_t TileWidth = 0;
+    int32_t TileHeight = 0;
+    int32_t Spacing = 0;
+    int32_t Margin = 0;
+    int32_t TileCount = 0;
+    int32_t Columns = 0;
+    TVector2Integer TileOffset;
+    std::vector<TProperty> Properties;
+    TImage Image;
+    std::vector<TTile> Tiles;
+    std::vector<TTerrain> TerrainTypes;
+
+    // The source rectangle of the tile with local index `localIndex` in the tileset image.
+    // A tileset without columns has no rectangles: the result is then all zeros.
+    TIntRect ChunkRenderRect(int32_t localIndex) const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Text to number conversions. "Try" forms report failure; the others raise ConvertError.
+
+// Integer rule: leading blanks, one sign, decimal digits or a hex prefix ("$", "x", "X", "0x",
+// "0X") with hex digits, nothing after. Decimal must fit a signed 32-bit value; hex may use all
+// 32 bits and is taken as the bit pattern.
+bool TryStrToInt(std::string_view text, int32_t& value);
+// Tile id rule: the integer rule, also taking decimal 2147483648..4294967295 as the bit pattern.
+bool TryStrToTileId(std::string_view text, int32_t& value);
+// Number rule: blanks, sign, digits with at most one `decimalSeparator`, an exponent, blanks.
+bool TryStrToFloat(std::string_view text, float& value, char decimalSeparator);
+
+int32_t StrToInt(std::string_view text);
+int32_t StrToTileId(std::string_view text);
+float StrToFloatStrict(std::string_view text);
+
+// The decimal separator of the process's number format: taken once from the user's locale at
+// start-up, "." when the locale gives none. The reader never changes it.
+char DecimalSeparator();
+
+// "#AARRGGBB" or "#RRGGBB" (the "#" optional) as 0xAARRGGBB; RRGGBB is opaque.
+std::optional<uint32_t> ColorFromText(std::string_view text);
+
+// ---------------------------------------------------------------------------------------------
+// Attribute readers: each looks up one attribute (name ignoring case) and fills one field. The
+// result tells whether the attribute is there. Readers with a default store it first.
+
+bool ReadAttr(const XmlNode& node, std::string_view name, std::string& target);
+bool ReadAttrInt(const XmlNode& node, std::string_view name, int32_t& target, int32_t def);
+// ReadAttrInt for attributes that hold a tile id ("gid"), by the tile id rule.
+bool ReadAttrTileId(const XmlNode& node, std::string_view name, int32_t& target, int32_t def);
+bool ReadAttrFloat(const XmlNode& node, std::string_view name, float& target, float def);
+bool ReadAttrBool(const XmlNode& node, std::string_view name, bool& target, bool def);
+bool ReadAttrColor(const XmlNode& node, std::string_view name, uint32_t& target, uint32_t def);
+bool ReadAttrOrientation(const XmlNode& node, std::string_view name, TMapOrientation& target);
+bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderOrder& target);
+bool ReadAttrDrawOrder(const XmlNode& node, std::string_view name, TObjectsDrawOrder& target,
+                       TObjectsDrawOrder def);
+// A terrain list "a,b,c,d". An empty piece, or a missing one, means "no terrain" and stores -1;
+// any other piece that is no integer raises ConvertError (earlier pieces stay stored).
+bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target);
+bool ReadAttrEncoding(const XmlNode& node, std::string_view name, TEncodingType& target,
+                      TEncodingType def);
+bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressionType& target,
+                         TCompressionType def);
+
+} // namespace tiled

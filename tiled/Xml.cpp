@@ -1,0 +1,186 @@
+#include "tiled/Xml.hpp"
+
+#include "tiled/Errors.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pugixml.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tiled {
+namespace {
+
+bool EqualsIgnoringCase(const char* a, std::string_view b)
+{
+    std::size_t i = 0;
+    for (; i < b.size(); ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        if (ca == 0)
+            return false;
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
+        if (lower(ca) != lower(cb))
+            return false;
+    }
+    return a[i] == 0;
+}
+
+[[noreturn]] void RaiseOpenError(const std::string& fileName, int err)
+{
+    throw FileError("Cannot open file \"" + fileName + "\". " + std::strerror(err));
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads the file into `out`, which gets one spare byte for a terminator.
+void ReadFileInto(const std::string& fileName, std::unique_ptr<char[]>& out, std::size_t& size)
+{
+    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        RaiseOpenError(fileName, errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        RaiseOpenError(fileName, errno);
+    if (S_ISDIR(info.st_mode))
+        RaiseOpenError(fileName, EISDIR);
+
+    std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 4096;
+    std::unique_ptr<char[]> data(new char[capacity + 1]);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            // The file grew, or its size was unknown (a pipe): keep reading.
+            std::unique_ptr<char[]> bigger(new char[capacity * 2 + 1]);
+            std::memcpy(bigger.get(), data.get(), used);
+            data = std::move(bigger);
+            capacity *= 2;
+        }
+        const ssize_t n = ::read(file.get(), data.get() + used, capacity - used);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            RaiseOpenError(fileName, errno);
+        }
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    data[used] = 0;
+    out = std::move(data);
+    size = used;
+}
+
+} // namespace
+
+std::string_view XmlNode::Name() const
+{
+    return node_ ? std::string_view(pugi::xml_node(node_).name()) : std::string_view();
+}
+
+std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) const
+{
+    for (pugi::xml_attribute a : pugi::xml_node(node_).attributes()) {
+        if (EqualsIgnoringCase(a.name(), name))
+            return std::string_view(a.value());
+    }
+    return std::nullopt;
+}
+
+std::string_view XmlNode::Text(std::string& scratch) const
+{
+    std::string_view single;
+    int runs = 0;
+    for (pugi::xml_node c : pugi::xml_node(node_).children()) {
+        if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata)
+            continue;
+        if (runs == 0) {
+            single = c.value();
+        } else {
+            if (runs == 1)
+                scratch.assign(single);
+            scratch.append(c.value());
+        }
+        ++runs;
+    }
+    return runs <= 1 ? single : std::string_view(scratch);
+}
+
+static pugi::xml_node_struct* FirstElementFrom(pugi::xml_node n)
+{
+    while (n && n.type() != pugi::node_element)
+        n = n.next_sibling();
+    return n.internal_object();
+}
+
+XmlNode::ElementIterator& XmlNode::ElementIterator::operator++()
+{
+    node_ = FirstElementFrom(pugi::xml_node(node_).next_sibling());
+    return *this;
+}
+
+XmlNode::Elements XmlNode::Children() const
+{
+    return Elements(node_ ? FirstElementFrom(pugi::xml_node(node_).first_child()) : nullptr);
+}
+
+XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
+XmlDocument::~XmlDocument() = default;
+
+void XmlDocument::LoadFromFile(const std::string& fileName)
+{
+    doc_->reset();
+    ReadFileInto(fileName, buffer_, size_);
+    Parse(fileName);
+}
+
+void XmlDocument::LoadFromString(std::string_view text, const std::string& sourceName)
+{
+    doc_->reset();
+    buffer_.reset(new char[text.size() + 1]);
+    std::memcpy(buffer_.get(), text.data(), text.size());
+    buffer_[text.size()] = 0;
+    size_ = text.size();
+    Parse(sourceName);
+}
+
+void XmlDocument::Parse(const std::string& sourceName)
+{
+    // Parsing in place keeps the text in our buffer: no second copy of a large map in memory.
+    const pugi::xml_parse_result result =
+        doc_->load_buffer_inplace(buffer_.get(), size_, pugi::parse_default, pugi::encoding_auto);
+    if (result.status == pugi::status_ok || result.status == pugi::status_no_document_element)
+        return; // a document without elements simply has no root
+    throw XmlError(sourceName + ": XML parse error: " + result.description() + " at offset " +
+                   std::to_string(result.offset));
+}
+
+XmlNode XmlDocument::Root() const
+{
+    return XmlNode(doc_->document_element().internal_object());
+}
+
+std::string ReadWholeFile(const std::string& fileName)
+{
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    ReadFileInto(fileName, data, size);
+    return std::string(data.get(), size);
+}
+
+} // namespace tiled

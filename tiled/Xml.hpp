@@ -1,0 +1,91 @@
+#pragma once
+// The few XML operations the map reader needs, over pugixml. Element names are compared by the
+// caller exactly; attributes are found without regard to letter case, the first match winning.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pugi {
+struct xml_node_struct;
+class xml_document;
+} // namespace pugi
+
+namespace tiled {
+
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit operator bool() const { return node_ != nullptr; }
+
+    // The element's name exactly as written.
+    std::string_view Name() const;
+    // The first attribute, in document order, whose name equals `name` ignoring ASCII letter case.
+    std::optional<std::string_view> AttributeByName(std::string_view name) const;
+    // All character data directly inside the element, in document order, references resolved.
+    // Returns a view into the document when there is a single text run; otherwise `scratch`
+    // holds the concatenation and the view points into it.
+    std::string_view Text(std::string& scratch) const;
+
+    class ElementIterator;
+    class Elements;
+    // The child elements in document order; text, comments and the like are skipped.
+    Elements Children() const;
+
+private:
+    friend class XmlDocument;
+    explicit XmlNode(pugi::xml_node_struct* n) : node_(n) {}
+    pugi::xml_node_struct* node_ = nullptr;
+};
+
+class XmlNode::ElementIterator {
+public:
+    XmlNode operator*() const { return XmlNode(node_); }
+    ElementIterator& operator++();
+    bool operator!=(const ElementIterator& o) const { return node_ != o.node_; }
+
+private:
+    friend class XmlNode;
+    explicit ElementIterator(pugi::xml_node_struct* n) : node_(n) {}
+    pugi::xml_node_struct* node_;
+};
+
+class XmlNode::Elements {
+public:
+    ElementIterator begin() const { return ElementIterator(first_); }
+    ElementIterator end() const { return ElementIterator(nullptr); }
+
+private:
+    friend class XmlNode;
+    explicit Elements(pugi::xml_node_struct* first) : first_(first) {}
+    pugi::xml_node_struct* first_;
+};
+
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Reads and parses the whole file. Raises FileError when it cannot be read and XmlError when
+    // it is not well-formed XML. A document without any element loads and has no root.
+    void LoadFromFile(const std::string& fileName);
+    // Parses text held in memory; `sourceName` names it in error messages.
+    void LoadFromString(std::string_view text, const std::string& sourceName);
+    // The first element at top level; a null node when the document has none.
+    XmlNode Root() const;
+
+private:
+    void Parse(const std::string& sourceName);
+    std::unique_ptr<pugi::xml_document> doc_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+};
+
+// Reads a whole file into memory; FileError names the file and the system's reason.
+std::string ReadWholeFile(const std::string& fileName);
+
+} // namespace tiled
