@@ -1,0 +1,39 @@
+#pragma once
+// A texture image on a device: the decoded picture of a file, held as SDL textures.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Texture;
+
+namespace gfx {
+
+class TCustomDevice;
+
+enum class TAlphaFormatRequest : uint8_t { DontCare, NonPremultiplied, Premultiplied };
+
+class TAtlasImage {
+public:
+    TAtlasImage(TCustomDevice& device, bool subscribedTextures);
+    ~TAtlasImage();
+    TAtlasImage(const TAtlasImage&) = delete;
+    TAtlasImage& operator=(const TAtlasImage&) = delete;
+
+    // Discards every texture, then decodes the file (format chosen by its extension) into
+    // texture 0. A file that cannot be opened or decoded leaves no texture and raises nothing.
+    bool LoadFromFile(const std::string& fileName, TAlphaFormatRequest alpha = TAlphaFormatRequest::DontCare);
+
+    int TextureCount() const;
+    // Null for an index the image does not have.
+    SDL_Texture* Texture(int index) const;
+    int Width(int index) const;
+    int Height(int index) const;
+
+private:
+    struct Entry;
+    TCustomDevice& device_;
+    std::vector<Entry> textures_;
+};
+
+} // namespace gfx

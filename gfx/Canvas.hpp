@@ -1,0 +1,36 @@
+#pragma once
+// The 2D canvas: textured quads batched per texture and submitted at the end of the scene.
+
+#include "gfx/Geometry.hpp"
+
+#include <cstdint>
+#include <memory>
+
+namespace gfx {
+
+class TAtlasImage;
+class TCustomDevice;
+
+enum class TBlendingEffect : uint8_t { Unknown, None, Normal, Shadow, Add, Multiply, InverseMultiply, SourceColor, SourceColorAdd };
+
+class TCustomCanvas {
+public:
+    virtual ~TCustomCanvas() = default;
+    // Makes the canvas's resources on its device. False when the device has no renderer, and on
+    // a second call.
+    virtual bool Initialize() = 0;
+    // Scenes nest; false when the canvas cannot draw now.
+    virtual bool BeginScene() = 0;
+    // Ending the outermost scene submits everything batched since it began.
+    virtual void EndScene() = 0;
+    // Selects texture `textureIndex` of `image` and the source region, in texture pixels, for the
+    // next TexQuad. An image without that texture selects nothing, and the quad is not drawn.
+    virtual void UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex) = 0;
+    // Draws the selected region into `points`; corner k takes corner k of the mapping. Normal
+    // blending is source-over with straight alpha; texels are multiplied by the corner colours.
+    virtual void TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect) = 0;
+};
+
+std::unique_ptr<TCustomCanvas> CreateCanvas(TCustomDevice& device);
+
+} // namespace gfx

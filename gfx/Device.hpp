@@ -1,0 +1,28 @@
+#pragma once
+// A graphics device: the SDL renderer everything is drawn with. The viewer's device renders into
+// its window with an accelerated renderer; tests and the render tool use a software renderer on
+// a surface, so their pixels can be read back exactly.
+
+#include <memory>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace gfx {
+
+class TCustomDevice {
+public:
+    virtual ~TCustomDevice() = default;
+    // Makes the renderer. False when SDL cannot give one, and on a second call.
+    virtual bool Initialize() = 0;
+    // The renderer; null until Initialize has succeeded.
+    virtual SDL_Renderer* Renderer() const = 0;
+};
+
+// Renders into a window (not owned) with the best renderer SDL offers for it.
+std::unique_ptr<TCustomDevice> CreateWindowDevice(SDL_Window* window);
+// Renders into a surface (not owned) with SDL's software renderer.
+std::unique_ptr<TCustomDevice> CreateSurfaceDevice(SDL_Surface* target);
+
+} // namespace gfx

@@ -1,0 +1,54 @@
+#pragma once
+// The map renderer: owns one map document, loads it with its tileset images and draws its tile
+// layers on a canvas once per frame.
+
+#include "tiled/Parser.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gfx {
+class TAtlasImage;
+class TCustomCanvas;
+class TCustomDevice;
+} // namespace gfx
+
+namespace tiled {
+
+class TTiledMapControl {
+public:
+    // The device and canvas are the caller's and must outlive the control.
+    TTiledMapControl(gfx::TCustomDevice& device, gfx::TCustomCanvas& canvas);
+    virtual ~TTiledMapControl();
+    TTiledMapControl(const TTiledMapControl&) = delete;
+    TTiledMapControl& operator=(const TTiledMapControl&) = delete;
+
+    // Loads the map, then its tileset images; map errors pass through and no image is loaded.
+    void LoadFromFile(const std::string& fileName);
+    // Draws the visible tile layers of an active orthogonal map; nothing otherwise.
+    void Render();
+
+    bool ObjectsVisible() const { return FObjectsVisible; }
+    void ObjectsVisible(bool visible) { FObjectsVisible = visible; }
+    const std::string& AssetRoot() const { return FAssetRoot; }
+    // Stored with a trailing backslash: appended unless the value already ends in one.
+    void AssetRoot(const std::string& root);
+
+private:
+    void LoadTilesetImages();
+    void RenderOrthogonal();
+    void RenderIsometric();
+    void RenderStaggered();
+    void RenderObjects();
+
+    gfx::TCustomDevice& FDevice;
+    gfx::TCustomCanvas& FCanvas;
+    std::unique_ptr<TTiledMap> FTiledMap;
+    // One texture image per tileset, in the order of the map's tileset list.
+    std::vector<std::unique_ptr<gfx::TAtlasImage>> FImages;
+    bool FObjectsVisible = false;
+    std::string FAssetRoot;
+};
+
+} // namespace tiled
