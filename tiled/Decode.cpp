@@ -56,6 +56,64 @@ template <typename Sink> void DecodeBase64To(std::string_view text, Sink&& sink)
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
+// Nearly every piece of a map's CSV is plain digits that fit 32 bits, perhaps after the line break
+// of a row end. Reads such a piece up to the comma that ends it; returns false for any other
+// piece, which the general rule then takes. A comma must follow `p`: it stops every scan here.
+bool TryPlainDecimal(const char*& p, int32_t& value)
+{
+    const char* q = p;
+    while (IsLineBreak(*q))
+        ++q;
+    const char* const digits = q;
+    uint64_t v = 0;
+    for (; *q >= '0' && *q <= '9'; ++q) {
+        v = v * 10 + static_cast<uint64_t>(*q - '0');
+        if (v > 0xFFFFFFFFull)
+            return false;
+    }
+    if (q == digits)
+        return false;
+    while (IsLineBreak(*q))
+        ++q;
+    if (*q != ',')
+        return false;
+    value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    p = q;
+    return true;
+}
+
+// std::count widens every byte to a 64-bit lane; byte-wide tallies over short blocks are far
+// cheaper on the megabytes of a large layer.
+std::size_t CountCommas(std::string_view text)
+{
+    std::size_t total = 0;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left >= 16) {
+        const std::size_t blockSize = std::min<std::size_t>(left / 16, 255) * 16;
+        unsigned char tally[16] = {};
+        for (std::size_t i = 0; i < blockSize; i += 16) {
+            for (std::size_t k = 0; k < 16; ++k)
+                tally[k] = static_cast<unsigned char>(tally[k] + (p[i + k] == ','));
+        }
+        for (unsigned char t : tally)
+            total += t;
+        p += blockSize;
+        left -= blockSize;
+    }
+    return total + static_cast<std::size_t>(std::count(p, p + left, ','));
+}
+
+int32_t ConvertCsvPiece(std::string_view piece, std::string& cleaned)
+{
+    if (std::any_of(piece.begin(), piece.end(), IsLineBreak)) {
+        cleaned.assign(piece);
+        std::erase_if(cleaned, IsLineBreak);
+        piece = cleaned;
+    }
+    return StrToTileId(piece);
+}
+
 } // namespace
 
 std::string_view TrimControl(std::string_view text)
@@ -77,26 +135,35 @@ std::string DecodeBase64(std::string_view text)
 
 void AppendBase64Entries(std::string_view text, std::vector<int32_t>& cells)
 {
-    // Layout characters make the text a little longer than its data: the reserve is an upper bound.
-    cells.reserve(cells.size() + text.size() / 4 * 3 / 4 + 1);
-    unsigned char word[4];
-    int filled = 0;
-    DecodeBase64To(text, [&](unsigned char b) {
-        word[filled++] = b;
-        if (filled == 4) {
-            cells.push_back(LittleEndianEntry(word));
-            filled = 0;
-        }
-    });
+    // Layout characters make the text a little longer than its data: the size is an upper bound,
+    // trimmed once the bytes are known. The bytes land where their entries live.
+    const std::size_t first = cells.size();
+    cells.resize(first + (text.size() / 4 * 3 + 5) / 4);
+    unsigned char* const start = reinterpret_cast<unsigned char*>(cells.data() + first);
+    unsigned char* out = start;
+    DecodeBase64To(text, [&](unsigned char b) { *out++ = b; });
+    const std::size_t entries = static_cast<std::size_t>(out - start) / 4;
+    cells.resize(first + entries);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = first; i < cells.size(); ++i)
+            cells[i] = LittleEndianEntry(reinterpret_cast<const unsigned char*>(&cells[i]));
+    }
 }
 
 void AppendByteEntries(std::string_view bytes, std::vector<int32_t>& cells)
 {
     const std::size_t entries = bytes.size() / 4;
-    cells.reserve(cells.size() + entries);
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < entries; ++i)
-        cells.push_back(LittleEndianEntry(b + 4 * i));
+    if (entries == 0)
+        return; // an empty list has no storage to copy into, not even zero bytes
+    const std::size_t first = cells.size();
+    cells.resize(first + entries);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(cells.data() + first, bytes.data(), entries * 4);
+    } else {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t i = 0; i < entries; ++i)
+            cells[first + i] = LittleEndianEntry(b + 4 * i);
+    }
 }
 
 void AppendInflatedEntries(std::string_view compressed, InflateFormat format, std::vector<int32_t>& cells)
@@ -124,13 +191,18 @@ void AppendInflatedEntries(std::string_view compressed, InflateFormat format, st
         const std::size_t produced = chunk.size() - carried - stream.avail_out;
         totalBytes += produced;
         const std::size_t available = carried + produced;
+        if (cells.capacity() - cells.size() < available / 4)
+            cells.reserve(std::max(cells.capacity() * 2, cells.size() + available / 4));
         AppendByteEntries(std::string_view(reinterpret_cast<const char*>(chunk.data()), available), cells);
         carried = available % 4;
         std::memmove(chunk.data(), chunk.data() + available - carried, carried);
 
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
             // What a reader taking 64-byte blocks keeps: the whole blocks before the failing one.
-            cells.resize(firstEntry + totalBytes / 64 * 16);
+            // zlib finds an error before it needs room for another byte, so a block that the
+            // failure ends exactly never reaches the reader either.
+            const std::size_t wholeBlocks = totalBytes == 0 ? 0 : (totalBytes - 1) / 64;
+            cells.resize(firstEntry + wholeBlocks * 16);
             throw DecompressionError(zError(status));
         }
         // Z_BUF_ERROR, or Z_OK with room left over: the input ended before the stream did.
@@ -141,23 +213,20 @@ void AppendInflatedEntries(std::string_view compressed, InflateFormat format, st
 
 void ReadCsvEntries(std::string_view text, std::vector<int32_t>& cells)
 {
-    const std::size_t pieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+    const std::size_t pieces = CountCommas(text) + 1;
     cells.assign(pieces, 0);
     std::string cleaned;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < pieces; ++i) {
-        std::size_t end = text.find(',', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view piece = text.substr(start, end - start);
-        if (std::any_of(piece.begin(), piece.end(), IsLineBreak)) {
-            cleaned.assign(piece);
-            std::erase_if(cleaned, IsLineBreak);
-            piece = cleaned;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (std::size_t i = 0; i + 1 < pieces; ++i) {
+        const char* comma = p;
+        if (!TryPlainDecimal(comma, cells[i])) {
+            comma = std::find(p, end, ',');
+            cells[i] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(comma - p)), cleaned);
         }
-        cells[i] = StrToTileId(piece);
-        start = end + 1;
+        p = comma + 1;
     }
+    cells[pieces - 1] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(end - p)), cleaned);
 }
 
 } // namespace tiled

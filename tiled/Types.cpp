@@ -165,59 +165,63 @@ bool TryStrToTileId(std::string_view text, int32_t& value) { return ParseInteger
 
 bool TryStrToFloat(std::string_view s, float& value, char decimalSeparator)
 {
-    // Normalised into "[-]digits[.digits][e[-]digits]" for from_chars, which knows no locale.
-    std::string normal;
+    // The text is checked here against the rule; from_chars, which knows no locale, then reads
+    // the number part, with the separator turned into "." when the locale uses another one.
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
+    std::size_t numberStart = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        if (s[i] == '-')
-            normal += '-';
+        numberStart = s[i] == '+' ? i + 1 : i; // from_chars takes no "+"
         ++i;
     }
     int digits = 0;
-    bool separator = false;
+    std::size_t separatorAt = std::string_view::npos;
     for (; i < s.size(); ++i) {
-        if (IsDigit(s[i])) {
+        if (IsDigit(s[i]))
             ++digits;
-            normal += s[i];
-        } else if (s[i] == decimalSeparator && !separator) {
-            separator = true;
-            normal += '.';
-        } else {
+        else if (s[i] == decimalSeparator && separatorAt == std::string_view::npos)
+            separatorAt = i;
+        else
             break;
-        }
     }
     if (digits == 0)
         return false;
+    bool negativeExponent = false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        normal += 'e';
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-            if (s[i] == '-')
-                normal += '-';
+            negativeExponent = s[i] == '-';
             ++i;
         }
         int exponentDigits = 0;
-        for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits)
-            normal += s[i];
+        for (; i < s.size() && IsDigit(s[i]); ++i, ++exponentDigits) {
+        }
         if (exponentDigits == 0)
             return false;
     }
+    const std::size_t numberEnd = i;
     while (i < s.size() && s[i] == ' ')
         ++i;
     if (i != s.size())
         return false;
 
+    std::string_view number = s.substr(numberStart, numberEnd - numberStart);
+    std::string normal;
+    if (separatorAt != std::string_view::npos && decimalSeparator != '.') {
+        normal.assign(number);
+        normal[separatorAt - numberStart] = '.';
+        number = normal;
+    }
     double d = 0.0;
-    const char* first = normal.data();
-    const char* last = first + normal.size();
+    const char* first = number.data();
+    const char* last = first + number.size();
     const auto [end, ec] = std::from_chars(first, last, d);
     if (end != last)
         return false;
     if (ec == std::errc::result_out_of_range) {
         // Below the smallest double is zero; above the largest is no number a float can hold.
-        if (normal.find("e-") == std::string::npos)
+        if (!negativeExponent)
             return false;
         d = 0.0;
     } else if (ec != std::errc()) {
@@ -321,8 +325,8 @@ bool ReadAttrInt(const XmlNode& node, std::string_view name, int32_t& target, in
     target = def;
     bool present = false;
     const std::string_view text = AttrText(node, name, present);
-    if (present)
-        TryStrToInt(text, target) || (target = def, false);
+    if (present && !TryStrToInt(text, target))
+        target = def;
     return present;
 }
 
@@ -331,8 +335,8 @@ bool ReadAttrTileId(const XmlNode& node, std::string_view name, int32_t& target,
     target = def;
     bool present = false;
     const std::string_view text = AttrText(node, name, present);
-    if (present)
-        TryStrToTileId(text, target) || (target = def, false);
+    if (present && !TryStrToTileId(text, target))
+        target = def;
     return present;
 }
 
@@ -341,8 +345,8 @@ bool ReadAttrFloat(const XmlNode& node, std::string_view name, float& target, fl
     target = def;
     bool present = false;
     const std::string_view text = AttrText(node, name, present);
-    if (present)
-        TryStrToFloat(text, target, DecimalSeparator()) || (target = def, false);
+    if (present && !TryStrToFloat(text, target, DecimalSeparator()))
+        target = def;
     return present;
 }
 

@@ -2,11 +2,13 @@
 
 #include "tiled/Errors.hpp"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <pugixml.hpp>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace tiled {
@@ -25,6 +27,14 @@ bool EqualsIgnoringCase(const char* a, std::string_view b)
             return false;
     }
     return a[i] == 0;
+}
+
+// pugixml's handle constructor is a call into the shared library; the handle is nothing but the
+// pointer, so it is made here in place.
+pugi::xml_node Handle(pugi::xml_node_struct* node)
+{
+    static_assert(sizeof(pugi::xml_node) == sizeof(node) && std::is_trivially_copyable_v<pugi::xml_node>);
+    return std::bit_cast<pugi::xml_node>(node);
 }
 
 [[noreturn]] void RaiseOpenError(const std::string& fileName, int err)
@@ -64,14 +74,9 @@ void ReadFileInto(const std::string& fileName, std::unique_ptr<char[]>& out, std
     std::unique_ptr<char[]> data(new char[capacity + 1]);
     std::size_t used = 0;
     for (;;) {
-        if (used == capacity) {
-            // The file grew, or its size was unknown (a pipe): keep reading.
-            std::unique_ptr<char[]> bigger(new char[capacity * 2 + 1]);
-            std::memcpy(bigger.get(), data.get(), used);
-            data = std::move(bigger);
-            capacity *= 2;
-        }
-        const ssize_t n = ::read(file.get(), data.get() + used, capacity - used);
+        // Asking for the spare byte too finds the end of a file of the expected size without
+        // growing the buffer for the final, empty read.
+        const ssize_t n = ::read(file.get(), data.get() + used, capacity + 1 - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -80,6 +85,13 @@ void ReadFileInto(const std::string& fileName, std::unique_ptr<char[]>& out, std
         if (n == 0)
             break;
         used += static_cast<std::size_t>(n);
+        if (used > capacity) {
+            // The file grew, or its size was unknown (a pipe): keep reading.
+            std::unique_ptr<char[]> bigger(new char[capacity * 2 + 1]);
+            std::memcpy(bigger.get(), data.get(), used);
+            data = std::move(bigger);
+            capacity *= 2;
+        }
     }
     data[used] = 0;
     out = std::move(data);
@@ -90,14 +102,18 @@ void ReadFileInto(const std::string& fileName, std::unique_ptr<char[]>& out, std
 
 std::string_view XmlNode::Name() const
 {
-    return node_ ? std::string_view(pugi::xml_node(node_).name()) : std::string_view();
+    return node_ ? std::string_view(Handle(node_).name()) : std::string_view();
 }
 
 std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) const
 {
-    for (pugi::xml_attribute a : pugi::xml_node(node_).attributes()) {
-        if (EqualsIgnoringCase(a.name(), name))
+    // Every pugixml accessor is a call into the shared library, so the walk makes as few as it
+    // can: the end shows as the empty name of the null attribute, which no parsed one has.
+    pugi::xml_attribute a = Handle(node_).first_attribute();
+    for (const char* attributeName = a.name(); *attributeName; attributeName = a.name()) {
+        if (EqualsIgnoringCase(attributeName, name))
             return std::string_view(a.value());
+        a = a.next_attribute();
     }
     return std::nullopt;
 }
@@ -106,7 +122,7 @@ std::string_view XmlNode::Text(std::string& scratch) const
 {
     std::string_view single;
     int runs = 0;
-    for (pugi::xml_node c : pugi::xml_node(node_).children()) {
+    for (pugi::xml_node c : Handle(node_).children()) {
         if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata)
             continue;
         if (runs == 0) {
@@ -123,20 +139,24 @@ std::string_view XmlNode::Text(std::string& scratch) const
 
 static pugi::xml_node_struct* FirstElementFrom(pugi::xml_node n)
 {
-    while (n && n.type() != pugi::node_element)
+    // A null node has the type node_null, so one call per node tells both.
+    for (;;) {
+        const pugi::xml_node_type type = n.type();
+        if (type == pugi::node_element || type == pugi::node_null)
+            return n.internal_object();
         n = n.next_sibling();
-    return n.internal_object();
+    }
 }
 
 XmlNode::ElementIterator& XmlNode::ElementIterator::operator++()
 {
-    node_ = FirstElementFrom(pugi::xml_node(node_).next_sibling());
+    node_ = FirstElementFrom(Handle(node_).next_sibling());
     return *this;
 }
 
 XmlNode::Elements XmlNode::Children() const
 {
-    return Elements(node_ ? FirstElementFrom(pugi::xml_node(node_).first_child()) : nullptr);
+    return Elements(node_ ? FirstElementFrom(Handle(node_).first_child()) : nullptr);
 }
 
 XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}

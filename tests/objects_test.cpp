@@ -1,0 +1,221 @@
+#include "tests/ReaderFixtures.hpp"
+#include "tiled/Errors.hpp"
+#include "tiled/Parser.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tiled {
+namespace {
+
+using testsupport::ScratchDir;
+
+// Loads a map whose root holds `inside`; the map must load.
+void Load(TTiledMap& map, const ScratchDir& dir, std::string_view inside)
+{
+    testsupport::LoadMapText(dir, map, "<map>" + std::string(inside) + "</map>");
+}
+
+using Points = std::vector<TPoint2f>;
+
+TEST(Objects, ObjectGroupAttributesAndDefaults)
+{
+    ScratchDir dir;
+    TTiledMap map;
+    Load(map, dir, R"(<objectgroup name="Things"/>
+        <objectgroup name="g" opacity="0.5" visible="0" offsetx="3" offsety="-2" draworder="index">
+          <properties><property name="a" value="1"/></properties><object/><text/><object/></objectgroup>)");
+    ASSERT_EQ(map.Layers().size(), 2u);
+    const TLayer& plain = map.Layers()[0];
+    EXPECT_EQ(plain.LayerType, TLayerType::ltObjectGroup);
+    EXPECT_EQ(plain.Name, "Things");
+    EXPECT_EQ(plain.Opacity, 1.0f);
+    EXPECT_TRUE(plain.Visible);
+    EXPECT_EQ(plain.DrawOrder, TObjectsDrawOrder::odoTopDown);
+    EXPECT_TRUE(plain.Objects.empty());
+
+    const TLayer& full = map.Layers()[1];
+    EXPECT_EQ(full.Opacity, 0.5f);
+    EXPECT_FALSE(full.Visible);
+    EXPECT_EQ(full.OffsetX, 3);
+    EXPECT_EQ(full.OffsetY, -2);
+    EXPECT_EQ(full.DrawOrder, TObjectsDrawOrder::odoIndex);
+    EXPECT_EQ(full.Properties.size(), 1u);
+    EXPECT_EQ(full.Objects.size(), 2u);
+    EXPECT_TRUE(full.Data.Data.empty());
+}
+
+TEST(Objects, DrawOrderKeywords)
+{
+    const struct {
+        const char* attribute;
+        TObjectsDrawOrder expected;
+    } cases[] = {
+        {R"(draworder="index")", TObjectsDrawOrder::odoIndex},
+        {R"(draworder="topdown")", TObjectsDrawOrder::odoTopDown},
+        {R"(DrawOrder="index")", TObjectsDrawOrder::odoIndex},
+        {R"(draworder="Index")", TObjectsDrawOrder::odoTopDown},
+        {R"(draworder="")", TObjectsDrawOrder::odoTopDown},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        TTiledMap map;
+        Load(map, dir, std::string("<objectgroup ") + c.attribute + "/><imagelayer " + c.attribute + "/>");
+        for (const TLayer& layer : map.Layers())
+            EXPECT_EQ(layer.DrawOrder, c.expected) << c.attribute << " on " << ToString(layer.LayerType);
+    }
+}
+
+TEST(Objects, ObjectAttributes)
+{
+    ScratchDir dir;
+    TTiledMap map;
+    Load(map, dir, R"(<objectgroup>
+        <object id="7" name="door" type="warp" x="1.5" y="-2" width="32" height="1e1" rotation="90"
+                gid="2147483649" visible="0"><properties><property name="to" value="b.tmx"/></properties></object>
+        <object/>
+        <object ID="3" x="1,5" gid="abc" visible="false" width=" 4 "/>
+        <object gid="4294967295"/></objectgroup>)");
+    const std::vector<TTiledObject>& objects = map.Layers().at(0).Objects;
+    ASSERT_EQ(objects.size(), 4u);
+
+    const TTiledObject& door = objects[0];
+    EXPECT_EQ(door.Id, 7);
+    EXPECT_EQ(door.Name, "door");
+    EXPECT_EQ(door.Type_, "warp");
+    EXPECT_EQ(door.X, 1.5f);
+    EXPECT_EQ(door.Y, -2.0f);
+    EXPECT_EQ(door.Width, 32.0f);
+    EXPECT_EQ(door.Height, 10.0f);
+    EXPECT_EQ(door.Rotation, 90.0f);
+    EXPECT_EQ(static_cast<uint32_t>(door.GId), 0x80000001u);
+    EXPECT_FALSE(door.Visible);
+    ASSERT_EQ(door.Properties.size(), 1u);
+    EXPECT_EQ(door.Properties[0].Value, "b.tmx");
+
+    const TTiledObject& bare = objects[1];
+    EXPECT_EQ(bare.Id, 0);
+    EXPECT_EQ(bare.GId, 0);
+    EXPECT_EQ(bare.X, 0.0f);
+    EXPECT_TRUE(bare.Visible);
+    EXPECT_EQ(bare.Primitive, TTileObjectPrimitive::topEllipse);
+    EXPECT_TRUE(bare.Points.empty());
+
+    const TTiledObject& odd = objects[2];
+    EXPECT_EQ(odd.Id, 3);
+    EXPECT_EQ(odd.X, 0.0f) << "',' is not the decimal separator";
+    EXPECT_EQ(odd.GId, 0);
+    EXPECT_TRUE(odd.Visible);
+    EXPECT_EQ(odd.Width, 4.0f);
+    EXPECT_EQ(objects[3].GId, -1);
+}
+
+TEST(Objects, ShapeChildrenSetThePrimitiveAndPoints)
+{
+    const struct {
+        const char* children;
+        TTileObjectPrimitive primitive;
+        Points points;
+    } cases[] = {
+        {"", TTileObjectPrimitive::topEllipse, {}},
+        {"<ellipse/>", TTileObjectPrimitive::topEllipse, {}},
+        {"<point/>", TTileObjectPrimitive::topEllipse, {}},
+        {R"(<polygon points="0,0 32,0 32,32"/>)", TTileObjectPrimitive::topPoligon, {{0, 0}, {32, 0}, {32, 32}}},
+        {R"(<polyline points="0,0 10,5"/>)", TTileObjectPrimitive::topPolyLine, {{0, 0}, {10, 5}}},
+        {R"(<polyline points="-1.5,2e1"/>)", TTileObjectPrimitive::topPolyLine, {{-1.5f, 20}}},
+        {R"(<Polygon points="1,1"/>)", TTileObjectPrimitive::topEllipse, {}},
+        // The last shape decides; the points of every polygon and polyline are kept.
+        {R"(<polygon points="1,2"/><ellipse/>)", TTileObjectPrimitive::topEllipse, {{1, 2}}},
+        {R"(<polygon points="1,2"/><polyline points="3,4 5,6"/>)", TTileObjectPrimitive::topPolyLine, {{1, 2}, {3, 4}, {5, 6}}},
+        {R"(<polyline points="1,2" POINTS="9,9"/>)", TTileObjectPrimitive::topPolyLine, {{1, 2}}},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        TTiledMap map;
+        Load(map, dir, std::string(R"(<objectgroup><object x="100" y="100">)") + c.children + "</object></objectgroup>");
+        const TTiledObject& object = map.Layers().at(0).Objects.at(0);
+        EXPECT_EQ(object.Primitive, c.primitive) << c.children;
+        EXPECT_EQ(object.Points, c.points) << c.children << ": points are stored as written";
+    }
+}
+
+TEST(Objects, PointsTextThatIsNoListOfPairsRaises)
+{
+    const struct {
+        const char* shape;
+        const char* failing;
+        std::size_t pointsAppended; // the point of the failing pair is appended before the error
+    } cases[] = {
+        {R"(<polygon points="0,0 32,0 "/>)", "", 3},
+        {R"(<polygon points=""/>)", "", 1},
+        {R"(<polygon/>)", "", 1},
+        {R"(<polyline points="5"/>)", "", 1},
+        {R"(<polyline points="0,0 5"/>)", "", 2},
+        {R"(<polygon points="1,2,3"/>)", "2,3", 1},
+        {R"(<polygon points="0,0  1,1"/>)", "", 2},
+        {R"(<polygon points=" 0,0"/>)", "", 1},
+        {R"(<polygon points="a,1"/>)", "a", 1},
+        {R"(<polygon points="1,b"/>)", "b", 1},
+        {R"(<polygon points="1,1e99"/>)", "1e99", 1},
+        {R"(<polygon points="1,&#9;1"/>)", "\t1", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        ScratchDir dir;
+        TTiledMap map;
+        try {
+            Load(map, dir, std::string("<objectgroup><object>") + c.shape + "</object></objectgroup><layer/>");
+            ADD_FAILURE() << "no error";
+        } catch (const ConvertError& error) {
+            EXPECT_EQ(error.what(), "'" + std::string(c.failing) + "' is not a valid floating point value");
+        }
+        EXPECT_FALSE(map.Active());
+        ASSERT_EQ(map.Layers().size(), 1u) << "the load ends at the error";
+        EXPECT_EQ(map.Layers()[0].Objects.at(0).Points.size(), c.pointsAppended);
+    }
+}
+
+TEST(Objects, ObjectImage)
+{
+    ScratchDir dir;
+    TTiledMap map;
+    Load(map, dir, R"(<objectgroup><object gid="3"><image source="tree.png" width="16" height="24"/></object></objectgroup>)");
+    const TImage& image = map.Layers().at(0).Objects.at(0).Image;
+    EXPECT_EQ(image.Source, "tree.png");
+    EXPECT_EQ(image.Width, 16);
+    EXPECT_EQ(image.Trans, 0xFF0000FFu);
+}
+
+TEST(Objects, ImageLayers)
+{
+    ScratchDir dir;
+    TTiledMap map;
+    Load(map, dir, R"(<imagelayer name="sky" x="16" y="8" offsetx="4" offsety="-4" opacity="0.75" visible="0">
+          <properties><property name="p" value="q"/></properties><image source="sky.png" width="640"/><object/>
+        </imagelayer>
+        <imagelayer x="16.5" y="$10"/>)");
+    ASSERT_EQ(map.Layers().size(), 2u);
+    const TLayer& sky = map.Layers()[0];
+    EXPECT_EQ(sky.LayerType, TLayerType::ltImageLayer);
+    EXPECT_EQ(sky.Name, "sky");
+    EXPECT_EQ(sky.X, 16);
+    EXPECT_EQ(sky.Y, 8);
+    EXPECT_EQ(sky.OffsetX, 4);
+    EXPECT_EQ(sky.OffsetY, -4);
+    EXPECT_EQ(sky.Opacity, 0.75f);
+    EXPECT_FALSE(sky.Visible);
+    EXPECT_EQ(sky.DrawOrder, TObjectsDrawOrder::odoTopDown);
+    EXPECT_EQ(sky.Image.Source, "sky.png");
+    EXPECT_EQ(sky.Image.Width, 640);
+    EXPECT_EQ(sky.Properties.size(), 1u);
+    EXPECT_TRUE(sky.Objects.empty()) << "an image layer has no objects";
+
+    const TLayer& plain = map.Layers()[1];
+    EXPECT_EQ(plain.X, 0) << "positions are integers";
+    EXPECT_EQ(plain.Y, 16);
+    EXPECT_EQ(plain.Opacity, 1.0f);
+    EXPECT_TRUE(plain.Visible);
+    EXPECT_EQ(plain.Image.Trans, 0u) << "without an image child the image keeps its initial values";
+}
+
+} // namespace
+} // namespace tiled

@@ -1,0 +1,278 @@
+#include "tests/ReaderFixtures.hpp"
+#include "tiled/Errors.hpp"
+#include "tiled/Parser.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tiled {
+namespace {
+
+using testsupport::ScratchDir;
+
+const char* const DesertTsx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.2" name="Desert" tilewidth="32" tileheight="32" spacing="1" margin="1" tilecount="48"
+         columns="8" firstgid="7" source="elsewhere.tsx">
+  <image source="tmw_desert_spacing.png" width="265" height="199"/>
+  <tile id="3"><properties><property name="kind" value="sand"/></properties></tile>
+</tileset>)";
+
+TEST(Tilesets, EmbeddedTileset)
+{
+    ScratchDir dir;
+    TTiledMap map;
+    testsupport::LoadMapText(dir, map, R"(<map>
+      <tileset firstgid="1" name="Desert" tilewidth="32" tileheight="16" spacing="1" margin="2" tilecount="48" columns="8">
+        <image source="desert.png" width="265" height="199"/>
+        <properties><property name="a" value="1"/></properties><properties><property name="b" value="2"/></properties>
+        <terraintypes><terrain name="sand" tile="1"/></terraintypes><Tile id="9"/><wangsets/>
+      </tileset>
+      <tileset FirstGID="5"/>
+      <tileset/></map>)");
+    ASSERT_EQ(map.Tilesets().size(), 3u);
+    const TTileset& desert = map.Tilesets()[0];
+    EXPECT_EQ(desert.FirstGID, 1);
+    EXPECT_TRUE(desert.Source.empty());
+    EXPECT_EQ(desert.Name, "Desert");
+    EXPECT_EQ(desert.TileWidth, 32);
+    EXPECT_EQ(desert.TileHeight, 16);
+    EXPECT_EQ(desert.Spacing, 1);
+    EXPECT_EQ(desert.Margin, 2);
+    EXPECT_EQ(desert.TileCount, 48);
+    EXPECT_EQ(desert.Columns, 8);
+    EXPECT_EQ(desert.TileOffset.ToString(), "0 0");
+    EXPECT_EQ(desert.Image.Source, "desert.png");
+    EXPECT_EQ(desert.Image.Width, 265);
+    ASSERT_EQ(desert.Properties.size(), 2u) << "a second properties element adds to the first";
+    EXPECT_EQ(desert.Properties[1].Name, "b");
+    EXPECT_TRUE(desert.Tiles.empty()) << "<Tile> is not <tile>";
+    EXPECT_TRUE(desert.TerrainTypes.empty());
+
+    EXPECT_EQ(map.Tilesets()[1].FirstGID, 5) << "attribute names ignore case";
+    EXPECT_EQ(map.Tilesets()[2].FirstGID, 1) << "firstgid defaults to 1";
+    EXPECT_EQ(map.Tilesets()[2].Columns, 0);
+}
+
+TEST(Tilesets, ExternalTilesetTakesFirstGidAndSourceFromTheMap)
+{
+    ScratchDir dir;
+    dir.Write("b.tsx", DesertTsx);
+    TTiledMap map;
+    testsupport::LoadMapText(dir, map, R"(<map>
+      <tileset firstgid="49" source="b.tsx" name="ignored" tilewidth="99"><tile id="1"/></tileset>
+      <tileset source="b.tsx"/>
+      <tileset firstgid="101" source="b.tsx"/></map>)");
+    ASSERT_EQ(map.Tilesets().size(), 3u);
+    const TTileset& first = map.Tilesets()[0];
+    EXPECT_EQ(first.FirstGID, 49);
+    EXPECT_EQ(first.Source, "b.tsx");
+    EXPECT_EQ(first.Name, "Desert");
+    EXPECT_EQ(first.TileWidth, 32);
+    EXPECT_EQ(first.Spacing, 1);
+    EXPECT_EQ(first.Columns, 8);
+    EXPECT_EQ(first.Image.Source, "tmw_desert_spacing.png");
+    ASSERT_EQ(first.Tiles.size(), 1u) << "children of the referencing element are not read";
+    EXPECT_EQ(first.Tiles[0].Id, 3);
+
+    EXPECT_EQ(map.Tilesets()[1].FirstGID, 1) << "the TSX root's own firstgid is not read";
+    EXPECT_EQ(map.Tilesets()[2].FirstGID, 101);
+    EXPECT_EQ(map.Tilesets()[2].Name, first.Name);
+    EXPECT_EQ(map.Tilesets()[2].Tiles.size(), first.Tiles.size());
+}
+
+TEST(Tilesets, ExternalPathsAreRelativeToTheMapFolderWithEitherSeparator)
+{
+    const struct {
+        const char* tsxFile;
+        const char* source;
+    } cases[] = {
+        {"maps/tiles/b.tsx", "tiles/b.tsx"},
+        {"maps/tiles/b.tsx", "tiles\\b.tsx"},
+        {"maps/tiles/deep/b.tsx", "tiles\\deep/b.tsx"},
+        {"shared/b.tsx", "../shared/b.tsx"},
+        {"shared/b.tsx", "..\\shared\\b.tsx"},
+        {"maps/b.tsx", "b.tsx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        ScratchDir dir;
+        dir.Write(c.tsxFile, DesertTsx);
+        TTiledMap map;
+        testsupport::LoadMapText(dir, map, std::string(R"(<map><tileset firstgid="2" source=")") + c.source + "\"/></map>",
+                                 "maps/level.tmx");
+        ASSERT_EQ(map.Tilesets().size(), 1u);
+        EXPECT_EQ(map.Tilesets()[0].Name, "Desert");
+        EXPECT_EQ(map.Tilesets()[0].Source, c.source) << "kept as written";
+    }
+}
+
+TEST(Tilesets, TileOffset)
+{
+    const struct {
+        const char* children;
+        const char* offset;
+    } cases[] = {
+        {R"(<tileoffset x="-4" y="8"/>)", "-4 8"},
+        {"", "0 0"},
+        {R"(<tileoffset x="5"/>)", "5 0"},
+        {R"(<tileoffset Y="6"/>)", "0 6"},
+        {R"(<tileoffset/>)", "0 0"},
+        {R"(<tileoffset x="$10" y=" -2"/>)", "16 -2"},
+        {R"(<tileoffset x="1" y="2"/><tileoffset x="3" y="4"/>)", "3 4"},
+        {R"(<TileOffset x="1" y="2"/>)", "0 0"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        TTiledMap map;
+        testsupport::LoadMapText(dir, map, std::string("<map><tileset>") + c.children + "</tileset></map>");
+        EXPECT_EQ(map.Tilesets().at(0).TileOffset.ToString(), c.offset) << c.children;
+    }
+}
+
+TEST(Tilesets, TileOffsetThatIsNoIntegerRaisesAndKeepsWhatWasStored)
+{
+    const struct {
+        const char* element;
+        const char* message;
+        const char* offset;
+    } cases[] = {
+        {R"(<tileoffset x="a" y="2"/>)", "'a' is not a valid integer value", "0 0"},
+        {R"(<tileoffset x="4" y="2.5"/>)", "'2.5' is not a valid integer value", "4 0"},
+        {R"(<tileoffset x="" y="1"/>)", "'' is not a valid integer value", "0 0"},
+        {R"(<tileoffset x="1" y="2 "/>)", "'2 ' is not a valid integer value", "1 0"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        TTiledMap map;
+        try {
+            testsupport::LoadMapText(dir, map, std::string("<map><tileset name=\"t\">") + c.element + "</tileset></map>");
+            ADD_FAILURE() << c.element;
+        } catch (const ConvertError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        ASSERT_EQ(map.Tilesets().size(), 1u) << "the tileset stays with what was read";
+        EXPECT_EQ(map.Tilesets()[0].Name, "t");
+        EXPECT_EQ(map.Tilesets()[0].TileOffset.ToString(), c.offset) << c.element;
+    }
+}
+
+TEST(Tilesets, TilesAndAnimations)
+{
+    ScratchDir dir;
+    TTiledMap map;
+    testsupport::LoadMapText(dir, map, R"(<map><tileset tilecount="4">
+        <tile id="5" terrain="0,0,,1" probability="0.25">
+          <properties><property name="solid" value="true" type="bool"/></properties>
+          <image source="five.png" width="8"/>
+          <animation><frame tileid="3" duration="100"/><frame tileid="4" duration="150"/><other/></animation>
+          <animation><frame duration="50"/></animation>
+        </tile>
+        <tile id="2"><animation/></tile>
+        <tile id="99999" terrain="1,2,3,4" probability="x"/>
+      </tileset></map>)");
+    const std::vector<TTile>& tiles = map.Tilesets().at(0).Tiles;
+    ASSERT_EQ(tiles.size(), 3u);
+    EXPECT_EQ(tiles[0].Id, 5);
+    EXPECT_EQ(tiles[0].Terrain.ToString(), "0 0 -1 1");
+    EXPECT_EQ(tiles[0].Probability, 0.25f);
+    ASSERT_EQ(tiles[0].Properties.size(), 1u);
+    EXPECT_EQ(tiles[0].Properties[0].AType, "bool");
+    EXPECT_EQ(tiles[0].Image.Source, "five.png");
+    const std::vector<TFrame>& frames = tiles[0].Animation;
+    ASSERT_EQ(frames.size(), 3u) << "a second animation adds its frames";
+    EXPECT_EQ(frames[0].TileId, 3);
+    EXPECT_EQ(frames[0].Duration, 100);
+    EXPECT_EQ(frames[1].TileId, 4);
+    EXPECT_EQ(frames[1].Duration, 150);
+    EXPECT_EQ(frames[2].TileId, 0);
+    EXPECT_EQ(frames[2].Duration, 50);
+
+    EXPECT_EQ(tiles[1].Id, 2) << "ids are stored in file order, not sorted";
+    EXPECT_TRUE(tiles[1].Animation.empty());
+    EXPECT_EQ(tiles[1].Terrain.ToString(), "0 0 0 0") << "no terrain attribute leaves the corners at 0";
+    EXPECT_EQ(tiles[1].Probability, 0.0f);
+    EXPECT_EQ(tiles[2].Id, 99999);
+    EXPECT_EQ(tiles[2].Probability, 0.0f);
+}
+
+TEST(Tilesets, BadTerrainEndsTheLoadWithTheTileInItsList)
+{
+    ScratchDir dir;
+    TTiledMap map;
+    try {
+        testsupport::LoadMapText(dir, map, R"(<map><tileset><tile id="1" terrain="0,a,0,0"/></tileset></map>)");
+        ADD_FAILURE();
+    } catch (const ConvertError& error) {
+        EXPECT_STREQ(error.what(), "'a' is not a valid integer value");
+    }
+    ASSERT_EQ(map.Tilesets().at(0).Tiles.size(), 1u);
+    EXPECT_EQ(map.Tilesets()[0].Tiles[0].Terrain.ToString(), "0 0 0 0");
+}
+
+TEST(Tilesets, CollisionGroupsJoinTheLayerListWhereTheTilesetStands)
+{
+    ScratchDir dir;
+    dir.Write("ext.tsx", R"(<tileset><tile id="0"><objectgroup name="ext"><object/></objectgroup></tile></tileset>)");
+    TTiledMap map;
+    testsupport::LoadMapText(dir, map, R"(<map>
+      <layer name="before"/>
+      <tileset>
+        <tile id="1"><objectgroup name="c1" draworder="index"><object x="1"/><object x="2"/></objectgroup></tile>
+        <tile id="2"><objectgroup name="c2"/><objectgroup name="c3"/></tile>
+      </tileset>
+      <tileset firstgid="10" source="ext.tsx"/>
+      <layer name="after"/></map>)");
+    std::vector<std::string> names;
+    for (const TLayer& layer : map.Layers())
+        names.push_back(layer.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"before", "c1", "c2", "c3", "ext", "after"}));
+
+    const TTile& tile = map.Tilesets().at(0).Tiles.at(0);
+    ASSERT_EQ(tile.ObjectGroup.size(), 1u);
+    const TLayer& group = tile.ObjectGroup[0];
+    EXPECT_EQ(group.LayerType, TLayerType::ltObjectGroup);
+    EXPECT_EQ(group.DrawOrder, TObjectsDrawOrder::odoIndex);
+    ASSERT_EQ(group.Objects.size(), 2u);
+    EXPECT_EQ(group.Objects[1].X, 2.0f);
+    EXPECT_EQ(map.Layers()[1].Objects.size(), 2u);
+    EXPECT_EQ(map.Tilesets()[0].Tiles.at(1).ObjectGroup.size(), 2u);
+    EXPECT_EQ(map.Tilesets().at(1).Tiles.at(0).ObjectGroup.at(0).Name, "ext");
+
+    // The two records are copies: changing one leaves the other.
+    map.Layers()[1].Objects.clear();
+    EXPECT_EQ(map.Tilesets()[0].Tiles[0].ObjectGroup[0].Objects.size(), 2u);
+}
+
+TEST(Tilesets, TsxThatCannotBeReadAddsNoTileset)
+{
+    const struct {
+        const char* name;
+        const char* tsx; // nullptr: no such file
+        std::string message; // "{dir}" stands for the map's folder
+    } cases[] = {
+        {"missing", nullptr, "Cannot open file \"{dir}/tiles/b.tsx\". No such file or directory"},
+        {"root map", "<map/>", "Root element of TSX file must be <tileset>"},
+        {"root Tileset", "<Tileset/>", "Root element of TSX file must be <tileset>"},
+        {"empty", "", "Root element of TSX file must be <tileset>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (c.tsx)
+            dir.Write("tiles/b.tsx", c.tsx);
+        TTiledMap map;
+        try {
+            testsupport::LoadMapText(dir, map, R"(<map><tileset name="a"/><tileset source="tiles\b.tsx"/></map>)");
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            std::string message = c.message;
+            if (const auto at = message.find("{dir}"); at != std::string::npos)
+                message.replace(at, 5, dir.Path().string());
+            EXPECT_EQ(error.what(), message);
+        }
+        EXPECT_EQ(map.Tilesets().size(), 1u);
+        EXPECT_FALSE(map.Active());
+    }
+}
+
+} // namespace
+} // namespace tiled

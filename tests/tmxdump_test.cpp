@@ -1,0 +1,109 @@
+// tmxdump run as a program: the JSON it prints, and how it fails.
+
+#include "tests/TestSupport.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+using testsupport::ScratchDir;
+
+struct DumpResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+DumpResult Dump(const ScratchDir& dir, const std::string& arguments)
+{
+    const std::string out = (dir.Path() / "stdout.txt").string();
+    const std::string err = (dir.Path() / "stderr.txt").string();
+    const std::string command = "'" TMX_BINARY_DIR "/tools/tmxdump' " + arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+}
+
+TEST(TmxDump, PrintsTheModelAsJson)
+{
+    ScratchDir dir;
+    dir.Write("tiles/t.tsx", R"(<tileset name="ext" tilewidth="16" tileheight="16" columns="4">
+        <tileoffset x="-2" y="3"/><tile id="1" terrain=",1,2,3"><animation><frame tileid="2" duration="90"/></animation></tile>
+        </tileset>)");
+    const std::string map = dir.Write("m.tmx", R"(<map version="1.2" orientation="isometric" width="2" height="1"
+        tilewidth="16" tileheight="16" backgroundcolor="#102030">
+      <properties><property name="title" value="say &quot;hi&quot;\ there" type="string"/></properties>
+      <tileset firstgid="1" source="tiles\t.tsx"/>
+      <layer name="ground"><data encoding="base64" compression="zlib">eJxjZGBgYAJiAAAYAAQ=</data></layer>
+      <layer name="flags" visible="0"><data encoding="csv">2147483649,3221225474</data></layer>
+      <objectgroup name="things" draworder="index"><object id="4" x="1.5"><polyline points="0,0 -2.25,8"/></object></objectgroup>
+      <imagelayer name="sky"><image source="sky.png" trans="ff00ff"/></imagelayer>
+    </map>)");
+    const DumpResult run = Dump(dir, "'" + map + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string& json = run.out;
+    ASSERT_FALSE(json.empty());
+    EXPECT_EQ(json.front(), '{');
+    EXPECT_EQ(json.back(), '\n');
+    for (const char* expected : {
+             R"("Version": "1.2")", R"("Orientation": "moIsometric")", R"("Width": 2)", R"("Height": 1)",
+             R"("TileWidth": 16)", R"("BackgroundColor": 4279246896)", R"("RenderOrder": "mroRightDown")",
+             R"("Active": true)", R"("Value": "say \"hi\"\\ there")", R"("AType": "string")",
+             // the external tileset
+             R"("FirstGID": 1)", R"("Source": "tiles\\t.tsx")", R"("Name": "ext")", R"("Columns": 4)",
+             R"("TileId": 2)", R"("Duration": 90)", R"("TerrainTypes": [])",
+             // the layers, cells as unsigned numbers
+             R"("Name": "ground")", R"("Encoding": "etBase64")", R"("Compression": "ctZLib")", R"("Data": [1, 2])",
+             R"("Encoding": "etCSV")", R"("Data": [2147483649, 3221225474])", R"("Visible": false)",
+             R"("LayerType": "ltLayer")", R"("LayerType": "ltObjectGroup")", R"("LayerType": "ltImageLayer")",
+             R"("DrawOrder": "odoIndex")", R"("Primitive": "topPolyLine")", R"("X": 1.5)", R"("X": -2.25)", R"("Y": 8)",
+             R"("Id": 4)", R"("Source": "sky.png")", R"("Trans": 4294902015)", R"("Opacity": 1)",
+         }) {
+        EXPECT_NE(json.find(expected), std::string::npos) << "missing " << expected;
+    }
+    // Vectors print their components in order; -1 is the corner without terrain.
+    EXPECT_NE(json.find("\"TileOffset\": {\n        \"Data\": [\n          -2,\n          3\n        ]"), std::string::npos);
+    EXPECT_NE(json.find("\"Terrain\": {\n            \"Data\": [\n              -1,\n              1,\n              2,\n"
+                        "              3\n            ]"),
+              std::string::npos);
+    // Every key is unprefixed: no field name starts with F.
+    EXPECT_EQ(json.find("\"FTile"), std::string::npos);
+    EXPECT_EQ(json.find("\"FLayers"), std::string::npos);
+}
+
+TEST(TmxDump, FailurePrintsTheMessageOnStderrAndNothingOnStdout)
+{
+    ScratchDir dir;
+    const std::string root = dir.Write("root.tmx", "<tileset/>");
+    const std::string csv = dir.Write("csv.tmx", R"(<map><layer/><layer><data encoding="csv">1,a</data></layer></map>)");
+    const std::string missing = (dir.Path() / "missing.tmx").string();
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"'" + root + "'", "Root element of TMX file must be <map>\n"},
+        {"'" + csv + "'", "'a' is not a valid integer value\n"},
+        {"'" + missing + "'", "Cannot open file \"" + missing + "\". No such file or directory\n"},
+        {"", "usage: tmxdump FILE.tmx\n"},
+    };
+    for (const auto& c : cases) {
+        const DumpResult run = Dump(dir, c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments;
+        EXPECT_EQ(run.out, "") << c.arguments;
+        EXPECT_EQ(run.err, c.message) << c.arguments;
+    }
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The test data, file by file. Every writer takes the output folder and writes the same bytes
+// on every run.
+
+#include <filesystem>
+#include <string_view>
+
+namespace mktestdata {
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+void WriteDesert(const std::filesystem::path& root);
+void WriteTown(const std::filesystem::path& root);
+void WriteDungeon(const std::filesystem::path& root);
+void WriteIslands(const std::filesystem::path& root);
+// The tilesets shared by several maps, each a TSX file with its image beside it.
+void WriteSharedTilesets(const std::filesystem::path& root);
+
+} // namespace mktestdata

@@ -1,0 +1,212 @@
+#include "tools/mktestdata/TmxWriter.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mktestdata {
+
+void Grid::Fill(int x, int y, int w, int h, uint32_t cell)
+{
+    for (int row = y; row < y + h; ++row)
+        for (int column = x; column < x + w; ++column)
+            Set(column, row, cell);
+}
+
+std::string Base64(std::string_view bytes)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k)
+            group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+std::string LittleEndianBytes(const std::vector<uint32_t>& cells)
+{
+    std::string bytes;
+    bytes.reserve(cells.size() * 4);
+    for (uint32_t cell : cells)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((cell >> shift) & 0xFF);
+    return bytes;
+}
+
+namespace {
+
+// windowBits 15 writes a zlib stream, 15 + 16 a gzip stream with a blank header.
+std::string Deflate(std::string_view bytes, int windowBits)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("deflate failed");
+    return out;
+}
+
+} // namespace
+
+std::string ZlibCompress(std::string_view bytes) { return Deflate(bytes, 15); }
+std::string GzipCompress(std::string_view bytes) { return Deflate(bytes, 15 + 16); }
+
+std::string EscapeXml(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+XmlWriter::XmlWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
+
+void XmlWriter::Indent() { out_.append(open_.size(), ' '); }
+
+void XmlWriter::StartTag(std::string_view name, const Attrs& attrs)
+{
+    Indent();
+    out_ += '<';
+    out_ += name;
+    for (const Attr& a : attrs)
+        out_ += ' ' + a.name + "=\"" + EscapeXml(a.value) + '"';
+}
+
+void XmlWriter::Open(std::string_view name, const Attrs& attrs)
+{
+    StartTag(name, attrs);
+    out_ += ">\n";
+    open_.emplace_back(name);
+}
+
+void XmlWriter::Leaf(std::string_view name, const Attrs& attrs)
+{
+    StartTag(name, attrs);
+    out_ += "/>\n";
+}
+
+void XmlWriter::TextElement(std::string_view name, const Attrs& attrs, std::string_view text)
+{
+    StartTag(name, attrs);
+    out_ += '>';
+    out_ += EscapeXml(text);
+    out_ += "</";
+    out_ += name;
+    out_ += ">\n";
+}
+
+void XmlWriter::Close()
+{
+    const std::string name = open_.back();
+    open_.pop_back();
+    Indent();
+    out_ += "</" + name + ">\n";
+}
+
+void XmlWriter::Lines(std::string_view text)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        Indent();
+        out_ += text.substr(start, end - start);
+        out_ += '\n';
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+void XmlWriter::Property(const Prop& prop)
+{
+    Attrs attrs{{"name", prop.name}};
+    if (!prop.type.empty())
+        attrs.emplace_back("type", prop.type);
+    attrs.emplace_back("value", prop.value);
+    Leaf("property", attrs);
+}
+
+void XmlWriter::Properties(const std::vector<Prop>& props)
+{
+    Open("properties");
+    for (const Prop& p : props)
+        Property(p);
+    Close();
+}
+
+namespace {
+
+std::string CsvRows(const Grid& grid)
+{
+    std::string text;
+    for (int y = 0; y < grid.Height(); ++y) {
+        for (int x = 0; x < grid.Width(); ++x) {
+            text += std::to_string(grid.At(x, y));
+            if (x + 1 < grid.Width() || y + 1 < grid.Height())
+                text += ',';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace
+
+void XmlWriter::Data(const Grid& grid, Encoding encoding)
+{
+    const std::string bytes = LittleEndianBytes(grid.Cells());
+    switch (encoding) {
+    case Encoding::Csv:
+        // The editor starts the rows on a line of their own and ends them at column 0.
+        StartTag("data", {{"encoding", "csv"}});
+        out_ += ">\n" + CsvRows(grid) + "</data>\n";
+        return;
+    case Encoding::Elements:
+        Open("data");
+        for (uint32_t cell : grid.Cells()) {
+            if (cell == 0)
+                Leaf("tile");
+            else
+                Leaf("tile", {{"gid", cell}});
+        }
+        Close();
+        return;
+    case Encoding::Base64:
+        Open("data", {{"encoding", "base64"}});
+        Lines(Base64(bytes));
+        break;
+    case Encoding::Base64Zlib:
+        Open("data", {{"encoding", "base64"}, {"compression", "zlib"}});
+        Lines(Base64(ZlibCompress(bytes)));
+        break;
+    case Encoding::Base64Gzip:
+        Open("data", {{"encoding", "base64"}, {"compression", "gzip"}});
+        Lines(Base64(GzipCompress(bytes)));
+        break;
+    }
+    Close();
+}
+
+} // namespace mktestdata
