@@ -209,6 +209,9 @@ void AppendInflatedEntries(std::string_view compressed, InflateFormat format, st
         if (status == Z_STREAM_END || status == Z_BUF_ERROR || (stream.avail_out > 0 && stream.avail_in == 0))
             break;
     }
+    // Doubling may leave up to half the room unused, and the list lives as long as the map.
+    if (cells.capacity() - cells.size() > cells.size() / 4)
+        cells.shrink_to_fit();
 }
 
 void ReadCsvEntries(std::string_view text, std::vector<int32_t>& cells)

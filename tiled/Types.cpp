@@ -163,8 +163,32 @@ bool TryStrToInt(std::string_view text, int32_t& value) { return ParseInteger(te
 
 bool TryStrToTileId(std::string_view text, int32_t& value) { return ParseInteger(text, value, 4294967295ull); }
 
+namespace {
+
+// Plain TMX numbers ("12", "-3.5", "1e-3") with a "." separator are read by from_chars alone:
+// where it stops is exactly where the number rule ends such a text, so only its end is checked.
+std::optional<float> PlainFloat(std::string_view s, char decimalSeparator)
+{
+    if (decimalSeparator != '.' || s.empty())
+        return std::nullopt;
+    const std::size_t digitAt = s[0] == '-' ? 1 : 0;
+    if (digitAt >= s.size() || !IsDigit(s[digitAt]))
+        return std::nullopt;
+    float f = 0.0f;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), f);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt; // out of range, trailing blanks and the like take the general path
+    return f;
+}
+
+} // namespace
+
 bool TryStrToFloat(std::string_view s, float& value, char decimalSeparator)
 {
+    if (const std::optional<float> plain = PlainFloat(s, decimalSeparator)) {
+        value = *plain;
+        return true;
+    }
     // The text is checked here against the rule; from_chars, which knows no locale, then reads
     // the number part, with the separator turned into "." when the locale uses another one.
     std::size_t i = 0;

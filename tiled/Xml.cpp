@@ -2,6 +2,7 @@
 
 #include "tiled/Errors.hpp"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -14,16 +15,21 @@
 namespace tiled {
 namespace {
 
+constexpr std::array<unsigned char, 256> MakeLowerTable()
+{
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    return table;
+}
+constexpr std::array<unsigned char, 256> Lower = MakeLowerTable();
+
 bool EqualsIgnoringCase(const char* a, std::string_view b)
 {
     std::size_t i = 0;
     for (; i < b.size(); ++i) {
         const unsigned char ca = static_cast<unsigned char>(a[i]);
-        if (ca == 0)
-            return false;
-        const unsigned char cb = static_cast<unsigned char>(b[i]);
-        const auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
-        if (lower(ca) != lower(cb))
+        if (ca == 0 || Lower[ca] != Lower[static_cast<unsigned char>(b[i])])
             return false;
     }
     return a[i] == 0;
@@ -34,6 +40,8 @@ bool EqualsIgnoringCase(const char* a, std::string_view b)
 pugi::xml_node Handle(pugi::xml_node_struct* node)
 {
     static_assert(sizeof(pugi::xml_node) == sizeof(node) && std::is_trivially_copyable_v<pugi::xml_node>);
+    static_assert(sizeof(pugi::xml_attribute) == sizeof(pugi::xml_attribute_struct*) &&
+                  std::is_trivially_copyable_v<pugi::xml_attribute>);
     return std::bit_cast<pugi::xml_node>(node);
 }
 
@@ -107,14 +115,29 @@ std::string_view XmlNode::Name() const
 
 std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) const
 {
-    // Every pugixml accessor is a call into the shared library, so the walk makes as few as it
-    // can: the end shows as the empty name of the null attribute, which no parsed one has.
-    pugi::xml_attribute a = Handle(node_).first_attribute();
-    for (const char* attributeName = a.name(); *attributeName; attributeName = a.name()) {
-        if (EqualsIgnoringCase(attributeName, name))
-            return std::string_view(a.value());
-        a = a.next_attribute();
+    if (!node_)
+        return std::nullopt;
+    for (int i = 0; i < kept_; ++i) {
+        if (EqualsIgnoringCase(attributes_[i].name, name))
+            return std::string_view(attributes_[i].value);
     }
+    // Every pugixml accessor is a call into the library, so the walk makes as few as it can: the
+    // end shows as the empty name of the null attribute, which no parsed one has.
+    pugi::xml_attribute a = walkStarted_ ? std::bit_cast<pugi::xml_attribute>(nextToWalk_) : Handle(node_).first_attribute();
+    walkStarted_ = true;
+    const bool keep = kept_ < KeptMax;
+    for (const char* attributeName = a.name(); *attributeName; attributeName = a.name()) {
+        const char* value = a.value();
+        a = a.next_attribute();
+        if (keep && kept_ < KeptMax) {
+            attributes_[kept_++] = {attributeName, value};
+            nextToWalk_ = std::bit_cast<pugi::xml_attribute_struct*>(a);
+        }
+        if (EqualsIgnoringCase(attributeName, name))
+            return std::string_view(value);
+    }
+    if (keep && kept_ < KeptMax)
+        nextToWalk_ = nullptr; // all kept: the walk is over
     return std::nullopt;
 }
 
@@ -143,7 +166,7 @@ static pugi::xml_node_struct* FirstElementFrom(pugi::xml_node n)
     for (;;) {
         const pugi::xml_node_type type = n.type();
         if (type == pugi::node_element || type == pugi::node_null)
-            return n.internal_object();
+            return std::bit_cast<pugi::xml_node_struct*>(n); // what internal_object() returns
         n = n.next_sibling();
     }
 }

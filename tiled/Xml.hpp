@@ -10,6 +10,7 @@
 
 namespace pugi {
 struct xml_node_struct;
+struct xml_attribute_struct;
 class xml_document;
 } // namespace pugi
 
@@ -37,7 +38,20 @@ public:
 private:
     friend class XmlDocument;
     explicit XmlNode(pugi::xml_node_struct* n) : node_(n) {}
+
     pugi::xml_node_struct* node_ = nullptr;
+    // A reader looks up most of an element's attributes one by one. Each lookup walks on from
+    // where the last one stopped and keeps what it passed, so no attribute is visited twice
+    // through the XML library; elements with very many attributes are walked on every lookup.
+    struct AttributeText {
+        const char* name;
+        const char* value;
+    };
+    static constexpr int KeptMax = 12;
+    mutable int kept_ = 0;
+    mutable bool walkStarted_ = false;
+    mutable pugi::xml_attribute_struct* nextToWalk_ = nullptr;
+    mutable AttributeText attributes_[KeptMax];
 };
 
 class XmlNode::ElementIterator {
