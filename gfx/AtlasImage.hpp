@@ -22,6 +22,7 @@ public:
 
     // Discards every texture, then decodes the file (format chosen by its extension) into
     // texture 0. A file that cannot be opened or decoded leaves no texture and raises nothing.
+    // Textures keep the file's straight alpha whatever `alpha` asks for.
     bool LoadFromFile(const std::string& fileName, TAlphaFormatRequest alpha = TAlphaFormatRequest::DontCare);
 
     int TextureCount() const;
@@ -32,6 +33,9 @@ public:
 
 private:
     struct Entry;
+    // Tells the device first, so that no canvas still holds a texture that is going away.
+    void DiscardTextures();
+
     TCustomDevice& device_;
     std::vector<Entry> textures_;
 };

@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libimgui-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
+  xfonts-base  # SDL's X11 message box draws with core X fonts; without them no error box shows
 )
 
 missing=()

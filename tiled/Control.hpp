@@ -36,8 +36,12 @@ public:
     void AssetRoot(const std::string& root);
 
 private:
+    friend struct TControlAccess; // lets the tests reach the map and its images
+
     void LoadTilesetImages();
+    void LoadTilesetImage(const TTileset& tileset, gfx::TAtlasImage& image) const;
     void RenderOrthogonal();
+    void RenderTileLayer(const TLayer& layer);
     void RenderIsometric();
     void RenderStaggered();
     void RenderObjects();

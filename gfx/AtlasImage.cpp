@@ -1,0 +1,122 @@
+#include "gfx/AtlasImage.hpp"
+
+#include "gfx/Device.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string_view>
+
+namespace gfx {
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The extensions SDL2_image decodes, as the type names it takes.
+constexpr std::array<std::string_view, 14> KnownExtensions = {
+    "png", "bmp", "gif", "jpg", "jpeg", "tga", "tif", "tiff", "webp", "pcx", "pnm", "ppm", "xpm", "qoi"};
+
+std::string LowerExtension(const std::string& fileName)
+{
+    const std::size_t dot = fileName.find_last_of('.');
+    const std::size_t slash = fileName.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = fileName.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+bool IsKnownExtension(const std::string& ext)
+{
+    return std::find(KnownExtensions.begin(), KnownExtensions.end(), ext) != KnownExtensions.end();
+}
+
+// The extension decides the format; SDL2_image still checks the content of formats it can
+// recognise, so a file that is not what its name says fails to decode.
+SurfacePtr DecodeFile(const std::string& fileName)
+{
+    const std::string ext = LowerExtension(fileName);
+    if (!IsKnownExtension(ext))
+        return nullptr;
+    SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
+    if (!stream)
+        return nullptr;
+    return SurfacePtr(IMG_LoadTyped_RW(stream, 1, ext.c_str()));
+}
+
+} // namespace
+
+struct TAtlasImage::Entry {
+    struct TextureDeleter {
+        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    };
+    std::unique_ptr<SDL_Texture, TextureDeleter> Texture;
+    int Width = 0;
+    int Height = 0;
+};
+
+TAtlasImage::TAtlasImage(TCustomDevice& device, bool /*subscribedTextures*/) : device_(device) {}
+
+TAtlasImage::~TAtlasImage()
+{
+    DiscardTextures();
+}
+
+void TAtlasImage::DiscardTextures()
+{
+    for (const Entry& entry : textures_)
+        device_.NotifyTextureRelease(entry.Texture.get());
+    textures_.clear();
+}
+
+bool TAtlasImage::LoadFromFile(const std::string& fileName, TAlphaFormatRequest /*alpha*/)
+{
+    DiscardTextures();
+    SDL_Renderer* renderer = device_.Renderer();
+    if (!renderer)
+        return false;
+    const SurfacePtr surface = DecodeFile(fileName);
+    if (!surface)
+        return false;
+    Entry entry;
+    entry.Texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (!entry.Texture)
+        return false;
+    SDL_SetTextureBlendMode(entry.Texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.Texture.get(), SDL_ScaleModeNearest);
+    entry.Width = surface->w;
+    entry.Height = surface->h;
+    textures_.push_back(std::move(entry));
+    return true;
+}
+
+int TAtlasImage::TextureCount() const
+{
+    return static_cast<int>(textures_.size());
+}
+
+SDL_Texture* TAtlasImage::Texture(int index) const
+{
+    return index >= 0 && index < TextureCount() ? textures_[static_cast<std::size_t>(index)].Texture.get()
+                                                : nullptr;
+}
+
+int TAtlasImage::Width(int index) const
+{
+    return index >= 0 && index < TextureCount() ? textures_[static_cast<std::size_t>(index)].Width : 0;
+}
+
+int TAtlasImage::Height(int index) const
+{
+    return index >= 0 && index < TextureCount() ? textures_[static_cast<std::size_t>(index)].Height : 0;
+}
+
+} // namespace gfx

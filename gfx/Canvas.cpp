@@ -1,0 +1,187 @@
+#include "gfx/Canvas.hpp"
+
+#include "gfx/AtlasImage.hpp"
+#include "gfx/Device.hpp"
+#include "gfx/SDLCanvas.hpp"
+
+#include <algorithm>
+
+namespace gfx {
+
+namespace {
+
+// Room for a screenful of tiles before the first growth.
+constexpr std::size_t InitialQuadCapacity = 4096;
+
+// Effects SDL has no blend mode for are drawn as Normal.
+SDL_BlendMode ToSDLBlendMode(TBlendingEffect effect)
+{
+    switch (effect) {
+    case TBlendingEffect::None:
+        return SDL_BLENDMODE_NONE;
+    case TBlendingEffect::Add:
+        return SDL_BLENDMODE_ADD;
+    case TBlendingEffect::Multiply:
+        return SDL_BLENDMODE_MOD;
+    default:
+        return SDL_BLENDMODE_BLEND;
+    }
+}
+
+SDL_Color ToSDLColor(uint32_t argb)
+{
+    return {static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
+            static_cast<Uint8>(argb >> 24)};
+}
+
+bool SameColors(const TColorRect& a, const TColorRect& b)
+{
+    return a.TopLeft == b.TopLeft && a.TopRight == b.TopRight && a.BottomRight == b.BottomRight &&
+           a.BottomLeft == b.BottomLeft;
+}
+
+bool InUnitRange(const SDL_FPoint& p)
+{
+    return p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f;
+}
+
+} // namespace
+
+TSDLCanvas::TSDLCanvas(TCustomDevice& device) : FDevice(device) {}
+
+TSDLCanvas::~TSDLCanvas()
+{
+    if (FReleaseSubscription != 0)
+        FDevice.UnsubscribeTextureRelease(FReleaseSubscription);
+}
+
+bool TSDLCanvas::Initialize()
+{
+    if (FRenderer || !FDevice.Renderer())
+        return false;
+    FLastSDLColors.fill(ToSDLColor(ColorWhite));
+    FRenderer = FDevice.Renderer();
+    FReleaseSubscription = FDevice.SubscribeTextureRelease([this](SDL_Texture* t) { ForgetTexture(t); });
+    FVertices = std::make_unique_for_overwrite<SDL_Vertex[]>(InitialQuadCapacity * 4);
+    FVertexCapacity = InitialQuadCapacity * 4;
+    GrowIndices(InitialQuadCapacity);
+    return true;
+}
+
+bool TSDLCanvas::BeginScene()
+{
+    if (!FRenderer)
+        return false;
+    if (FSceneDepth++ == 0) {
+        FVertexCount = 0;
+        FBatchTexture = nullptr;
+    }
+    return true;
+}
+
+void TSDLCanvas::EndScene()
+{
+    if (FSceneDepth == 0)
+        return;
+    if (--FSceneDepth == 0)
+        Flush();
+}
+
+void TSDLCanvas::UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
+{
+    if (image != FCachedImage || textureIndex != FCachedIndex || !FCachedTexture) {
+        SDL_Texture* texture = image ? image->Texture(textureIndex) : nullptr;
+        FSelectedTexture = nullptr;
+        if (!texture)
+            return;
+        FCachedImage = image;
+        FCachedIndex = textureIndex;
+        FCachedTexture = texture;
+        FCachedScaleX = 1.0f / static_cast<float>(image->Width(textureIndex));
+        FCachedScaleY = 1.0f / static_cast<float>(image->Height(textureIndex));
+    }
+    FSelectedUV = {SDL_FPoint{mapping.TopLeft.X * FCachedScaleX, mapping.TopLeft.Y * FCachedScaleY},
+                   SDL_FPoint{mapping.TopRight.X * FCachedScaleX, mapping.TopRight.Y * FCachedScaleY},
+                   SDL_FPoint{mapping.BottomRight.X * FCachedScaleX, mapping.BottomRight.Y * FCachedScaleY},
+                   SDL_FPoint{mapping.BottomLeft.X * FCachedScaleX, mapping.BottomLeft.Y * FCachedScaleY}};
+    const bool inside = InUnitRange(FSelectedUV[0]) && InUnitRange(FSelectedUV[1]) &&
+                        InUnitRange(FSelectedUV[2]) && InUnitRange(FSelectedUV[3]);
+    FSelectedTexture = inside ? FCachedTexture : nullptr;
+}
+
+void TSDLCanvas::TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect)
+{
+    if (FSceneDepth == 0 || !FSelectedTexture)
+        return;
+    if (FSelectedTexture != FBatchTexture || effect != FBatchEffect) {
+        Flush();
+        FBatchTexture = FSelectedTexture;
+        FBatchEffect = effect;
+    }
+    if (!SameColors(colors, FLastColors)) {
+        FLastColors = colors;
+        FLastSDLColors = {ToSDLColor(colors.TopLeft), ToSDLColor(colors.TopRight), ToSDLColor(colors.BottomRight),
+                          ToSDLColor(colors.BottomLeft)};
+    }
+    if (FVertexCount + 4 > FVertexCapacity)
+        GrowVertices();
+    SDL_Vertex* v = FVertices.get() + FVertexCount;
+    v[0] = {{points.TopLeft.X, points.TopLeft.Y}, FLastSDLColors[0], FSelectedUV[0]};
+    v[1] = {{points.TopRight.X, points.TopRight.Y}, FLastSDLColors[1], FSelectedUV[1]};
+    v[2] = {{points.BottomRight.X, points.BottomRight.Y}, FLastSDLColors[2], FSelectedUV[2]};
+    v[3] = {{points.BottomLeft.X, points.BottomLeft.Y}, FLastSDLColors[3], FSelectedUV[3]};
+    FVertexCount += 4;
+}
+
+void TSDLCanvas::Flush()
+{
+    if (FVertexCount == 0 || !FBatchTexture)
+        return;
+    const std::size_t quads = FVertexCount / 4;
+    GrowIndices(quads);
+    SDL_SetTextureBlendMode(FBatchTexture, ToSDLBlendMode(FBatchEffect));
+    SDL_RenderGeometry(FRenderer, FBatchTexture, FVertices.get(), static_cast<int>(FVertexCount), FIndices.data(),
+                       static_cast<int>(quads * 6));
+    ++FDrawCalls;
+    FVertexCount = 0;
+}
+
+void TSDLCanvas::ForgetTexture(SDL_Texture* texture)
+{
+    if (texture == FBatchTexture) {
+        Flush();
+        FBatchTexture = nullptr;
+    }
+    if (texture == FSelectedTexture)
+        FSelectedTexture = nullptr;
+    if (texture == FCachedTexture)
+        FCachedTexture = nullptr;
+}
+
+void TSDLCanvas::GrowVertices()
+{
+    const std::size_t capacity = FVertexCapacity * 2;
+    auto grown = std::make_unique_for_overwrite<SDL_Vertex[]>(capacity);
+    std::copy(FVertices.get(), FVertices.get() + FVertexCount, grown.get());
+    FVertices = std::move(grown);
+    FVertexCapacity = capacity;
+}
+
+void TSDLCanvas::GrowIndices(std::size_t quadCount)
+{
+    std::size_t have = FIndices.size() / 6;
+    if (have >= quadCount)
+        return;
+    FIndices.reserve(std::max(quadCount, have * 2) * 6);
+    for (; have < FIndices.capacity() / 6; ++have) {
+        const int base = static_cast<int>(have * 4);
+        FIndices.insert(FIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
+std::unique_ptr<TCustomCanvas> CreateCanvas(TCustomDevice& device)
+{
+    return std::make_unique<TSDLCanvas>(device);
+}
+
+} // namespace gfx

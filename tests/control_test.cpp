@@ -1,0 +1,417 @@
+// The map control drawing small maps of our own into a software renderer, checked pixel by pixel.
+
+#include "tests/GfxTestSupport.hpp"
+#include "tests/TestSupport.hpp"
+#include "gfx/AtlasImage.hpp"
+#include "tiled/Control.hpp"
+#include "tiled/Errors.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tiled {
+struct TControlAccess {
+    static TTiledMap& Map(TTiledMapControl& control) { return *control.FTiledMap; }
+    static int TextureCount(const TTiledMapControl& control, std::size_t tileset)
+    {
+        return control.FImages.at(tileset)->TextureCount();
+    }
+};
+} // namespace tiled
+
+namespace {
+
+using gfxtest::ShowsTile;
+using gfxtest::TilesetPicture;
+using tiled::GIDFlagFlip;
+using tiled::GIDFlagMirror;
+using tiled::TControlAccess;
+
+std::string TilesetElement(int firstGid, const std::string& image, const TilesetPicture& p,
+                           const std::string& extra = "")
+{
+    return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"set\" tilewidth=\"" +
+           std::to_string(p.TileWidth) + "\" tileheight=\"" + std::to_string(p.TileHeight) + "\" margin=\"" +
+           std::to_string(p.Margin) + "\" spacing=\"" + std::to_string(p.Spacing) + "\" " + extra +
+           "><image source=\"" + image + "\" width=\"" + std::to_string(p.Width()) + "\" height=\"" +
+           std::to_string(p.Height()) + "\"/></tileset>";
+}
+
+std::string LayerElement(const std::vector<uint32_t>& cells, const std::string& extra = "")
+{
+    std::string csv;
+    for (uint32_t cell : cells)
+        csv += (csv.empty() ? "" : ",") + std::to_string(cell);
+    return "<layer name=\"layer\" " + extra + "><data encoding=\"csv\">" + csv + "</data></layer>";
+}
+
+std::string MapDocument(int width, int height, int tileWidth, int tileHeight, const std::string& body,
+                        const std::string& orientation = "orthogonal")
+{
+    return "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"" + orientation + "\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" +
+           std::to_string(tileWidth) + "\" tileheight=\"" + std::to_string(tileHeight) + "\">" + body + "</map>";
+}
+
+// A software target with a control on it, its asset root at the scratch folder.
+struct Scene {
+    Scene(const testsupport::ScratchDir& scratch, int width, int height)
+        : Target(width, height), Control(*Target.Device, *Target.Canvas)
+    {
+        Control.AssetRoot(scratch.Path().string());
+    }
+    void Render()
+    {
+        ASSERT_TRUE(Target.Canvas->BeginScene());
+        Control.Render();
+        Target.Canvas->EndScene();
+    }
+    uint64_t DrawCalls() const { return Target.Canvas->DrawCallCount(); }
+
+    gfxtest::SoftwareTarget Target;
+    tiled::TTiledMapControl Control;
+};
+
+class ControlTest : public testing::Test {
+protected:
+    // 8 x 8 tiles, two columns and two rows of them.
+    const TilesetPicture Small{.Set = 0, .TileWidth = 8, .TileHeight = 8, .Columns = 2, .Rows = 2};
+
+    std::string SavePicture(const TilesetPicture& picture, const std::string& relative) const
+    {
+        const std::string path = (scratch.Path() / relative).string();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        picture.SaveAs(path);
+        return path;
+    }
+
+    testsupport::ScratchDir scratch;
+};
+
+TEST_F(ControlTest, TheCellInRow2Column3Covers96x64To128x96)
+{
+    const TilesetPicture big{.TileWidth = 32, .TileHeight = 32};
+    SavePicture(big, "big.png");
+    std::vector<uint32_t> cells(5 * 4, 0);
+    cells[2 * 5 + 3] = 1;
+    const std::string map = scratch.Write(
+        "map.tmx", MapDocument(5, 4, 32, 32, TilesetElement(1, "big.png", big) + LayerElement(cells)));
+    Scene scene(scratch, 160, 128);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    EXPECT_TRUE(ShowsTile(scene.Target, 96, 64, 32, 32, 0, 0));
+    EXPECT_EQ(scene.Target.CountOtherThan(0), 32 * 32);
+}
+
+TEST_F(ControlTest, FlagsFlipAndMirrorTheTile)
+{
+    struct Case {
+        uint32_t Cell;
+        int Tile;
+        bool Flip;
+        bool Mirror;
+    };
+    const Case cases[] = {
+        {2, 1, false, false},
+        {2 | GIDFlagMirror, 1, false, true},
+        {2 | GIDFlagFlip, 1, true, false},
+        {2 | GIDFlagFlip | GIDFlagMirror, 1, true, true},
+        {4 | 0x20000000u, 3, false, false},
+    };
+    std::vector<uint32_t> cells;
+    for (const Case& c : cases)
+        cells.push_back(c.Cell);
+    SavePicture(Small, "small.png");
+    const std::string map = scratch.Write(
+        "map.tmx", MapDocument(5, 1, 8, 8, TilesetElement(1, "small.png", Small) + LayerElement(cells)));
+    Scene scene(scratch, 40, 8);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(ShowsTile(scene.Target, i * 8, 0, 8, 8, 0, cases[i].Tile, cases[i].Flip, cases[i].Mirror))
+            << "cell " << i;
+}
+
+TEST_F(ControlTest, TilesAreTakenBetweenMarginAndSpacing)
+{
+    // 34 pixels wide: the plain division would count 4 columns instead of 3.
+    const TilesetPicture spaced{.TileWidth = 8, .TileHeight = 8, .Columns = 3, .Rows = 2, .Margin = 2, .Spacing = 3};
+    SavePicture(spaced, "spaced.png");
+    const std::string map = scratch.Write(
+        "map.tmx",
+        MapDocument(6, 1, 8, 8, TilesetElement(1, "spaced.png", spaced) + LayerElement({1, 2, 3, 4, 5, 6})));
+    Scene scene(scratch, 48, 8);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    for (int tile = 0; tile < 6; ++tile)
+        EXPECT_TRUE(ShowsTile(scene.Target, tile * 8, 0, 8, 8, 0, tile)) << "tile " << tile;
+}
+
+TEST_F(ControlTest, EveryTileComesFromItsOwnTilesetsImage)
+{
+    for (int set = 0; set < 3; ++set)
+        SavePicture({.Set = set, .Columns = 2, .Rows = 2}, "set" + std::to_string(set) + ".png");
+    // The second tileset lives in a TSX file of its own.
+    scratch.Write("tsx/second.tsx", "<?xml version=\"1.0\"?><tileset tilewidth=\"8\" tileheight=\"8\"><image "
+                                    "source=\"set1.png\" width=\"16\" height=\"16\"/></tileset>");
+    const std::string body = TilesetElement(1, "set0.png", Small) +
+                             "<tileset firstgid=\"5\" source=\"tsx/second.tsx\"/>" +
+                             TilesetElement(9, "set2.png", Small) + LayerElement({1, 4, 5, 8, 9, 12});
+    const std::string map = scratch.Write("map.tmx", MapDocument(6, 1, 8, 8, body));
+    Scene scene(scratch, 48, 8);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    const int expected[][2] = {{0, 0}, {0, 3}, {1, 0}, {1, 3}, {2, 0}, {2, 3}};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(ShowsTile(scene.Target, i * 8, 0, 8, 8, expected[i][0], expected[i][1])) << "cell " << i;
+    EXPECT_EQ(scene.DrawCalls(), 3u);
+}
+
+TEST_F(ControlTest, LaterLayersBlendOverEarlierOnesAndOpacityIsNotApplied)
+{
+    SavePicture(Small, "small.png");
+    gfxtest::SavePng(gfxtest::MakeSurface(8, 8, 0x80FF0000).get(), (scratch.Path() / "glass.png").string());
+    const TilesetPicture glass{.Set = 1};
+    const std::string body = TilesetElement(1, "small.png", Small) + TilesetElement(5, "glass.png", glass) +
+                             LayerElement({1, 1}, "opacity=\"0.25\"") + LayerElement({5, 0});
+    const std::string map = scratch.Write("map.tmx", MapDocument(2, 1, 8, 8, body));
+    Scene scene(scratch, 16, 8);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    EXPECT_TRUE(ShowsTile(scene.Target, 8, 0, 8, 8, 0, 0));
+    // Half red over tile 0's pixel (0, 0), which is 0xFF010000.
+    EXPECT_PRED3(gfxtest::ChannelsNear, scene.Target.Pixel(0, 0), 0xFF800000u, 2);
+}
+
+TEST_F(ControlTest, InvisibleLayersObjectGroupsAndImageLayersAreSkipped)
+{
+    SavePicture(Small, "small.png");
+    const std::string body = TilesetElement(1, "small.png", Small) + LayerElement({1, 1, 1}, "visible=\"0\"") +
+                             "<objectgroup name=\"things\"><object id=\"1\" gid=\"1\" x=\"0\" y=\"8\" width=\"8\" "
+                             "height=\"8\"/></objectgroup>"
+                             "<imagelayer name=\"picture\"><image source=\"small.png\"/></imagelayer>" +
+                             LayerElement({2, 0, 0});
+    const std::string map = scratch.Write("map.tmx", MapDocument(3, 1, 8, 8, body));
+    for (const bool objectsVisible : {false, true}) {
+        SCOPED_TRACE(objectsVisible);
+        Scene scene(scratch, 24, 8);
+        scene.Control.ObjectsVisible(objectsVisible);
+        scene.Control.LoadFromFile(map);
+        // No file gives these layers cells; given some, they are still not drawn.
+        for (tiled::TLayer& layer : TControlAccess::Map(scene.Control).Layers())
+            if (layer.LayerType != tiled::TLayerType::ltLayer)
+                layer.Data.Data = {1, 1, 1};
+        scene.Render();
+        EXPECT_TRUE(ShowsTile(scene.Target, 0, 0, 8, 8, 0, 1));
+        EXPECT_EQ(scene.Target.CountOtherThan(0), 64);
+    }
+}
+
+TEST_F(ControlTest, IsometricAndStaggeredMapsLoadTheirImagesAndDrawNothing)
+{
+    SavePicture(Small, "small.png");
+    for (const char* orientation : {"isometric", "staggered"}) {
+        SCOPED_TRACE(orientation);
+        const std::string map = scratch.Write(
+            "map.tmx",
+            MapDocument(2, 1, 8, 8, TilesetElement(1, "small.png", Small) + LayerElement({1, 2}), orientation));
+        Scene scene(scratch, 16, 8);
+        scene.Control.LoadFromFile(map);
+        scene.Render();
+        EXPECT_EQ(TControlAccess::TextureCount(scene.Control, 0), 1);
+        EXPECT_EQ(scene.DrawCalls(), 0u);
+        EXPECT_EQ(scene.Target.CountOtherThan(0), 0);
+    }
+}
+
+TEST_F(ControlTest, NothingIsDrawnBeforeALoadOrAfterAFailedOne)
+{
+    SavePicture(Small, "small.png");
+    const std::string good = scratch.Write(
+        "map.tmx", MapDocument(1, 1, 8, 8, TilesetElement(1, "small.png", Small) + LayerElement({1})));
+    const std::string bad = scratch.Write("bad.tmx", "<tileset/>");
+    Scene scene(scratch, 8, 8);
+    scene.Render();
+    EXPECT_EQ(scene.DrawCalls(), 0u);
+    scene.Control.LoadFromFile(good);
+    scene.Render();
+    EXPECT_EQ(scene.DrawCalls(), 1u);
+    EXPECT_THROW(scene.Control.LoadFromFile(bad), tiled::FormatError);
+    scene.Render();
+    EXPECT_THROW(scene.Control.LoadFromFile((scratch.Path() / "missing.tmx").string()), tiled::FileError);
+    scene.Render();
+    EXPECT_EQ(scene.DrawCalls(), 1u);
+    scene.Control.LoadFromFile(good);
+    scene.Render();
+    EXPECT_EQ(scene.DrawCalls(), 2u);
+}
+
+TEST_F(ControlTest, LoadingCompletesColumnsAndTileCounts)
+{
+    struct Case {
+        int ImageWidth, ImageHeight, TileWidth, TileHeight, Margin, Spacing, Columns, TileCount;
+        int ExpectedColumns, ExpectedTileCount;
+    };
+    const Case cases[] = {
+        {100, 70, 16, 16, 0, 0, 0, 0, 6, 24},
+        {100, 70, 16, 16, 0, 0, 5, 0, 5, 20},
+        {100, 70, 16, 16, 0, 0, 0, 7, 6, 7},
+        {914, 914, 70, 70, 0, 2, 0, 0, 12, 144},
+        {34, 19, 8, 8, 2, 3, 0, 0, 3, 3},
+        {100, 70, 0, 16, 0, 0, 0, 0, 0, 0},
+        {100, 70, 16, 0, 0, 0, 0, 0, 6, 0},
+        {0, 0, 16, 16, 0, 0, 0, 0, 0, 0},
+    };
+    std::string body;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        body += "<tileset firstgid=\"" + std::to_string(1 + 1000 * i) + "\" tilewidth=\"" +
+                std::to_string(c.TileWidth) + "\" tileheight=\"" + std::to_string(c.TileHeight) + "\" margin=\"" +
+                std::to_string(c.Margin) + "\" spacing=\"" + std::to_string(c.Spacing) + "\" columns=\"" +
+                std::to_string(c.Columns) + "\" tilecount=\"" + std::to_string(c.TileCount) +
+                "\"><image source=\"none.png\" width=\"" + std::to_string(c.ImageWidth) + "\" height=\"" +
+                std::to_string(c.ImageHeight) + "\"/></tileset>";
+    }
+    const std::string map = scratch.Write("map.tmx", MapDocument(1, 1, 16, 16, body + LayerElement({1})));
+    Scene scene(scratch, 16, 16);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    const auto& tilesets = TControlAccess::Map(scene.Control).Tilesets();
+    ASSERT_EQ(tilesets.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(tilesets[i].Columns, cases[i].ExpectedColumns) << "case " << i;
+        EXPECT_EQ(tilesets[i].TileCount, cases[i].ExpectedTileCount) << "case " << i;
+    }
+}
+
+TEST_F(ControlTest, TilesOfATilesetWithoutImageAreNotDrawnTheRestIs)
+{
+    SavePicture(Small, "small.png");
+    const std::string body = TilesetElement(1, "small.png", Small) + TilesetElement(5, "missing.png", Small) +
+                             LayerElement({5, 1, 6});
+    const std::string map = scratch.Write("map.tmx", MapDocument(3, 1, 8, 8, body));
+    Scene scene(scratch, 24, 8);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    EXPECT_TRUE(ShowsTile(scene.Target, 8, 0, 8, 8, 0, 0));
+    EXPECT_EQ(scene.Target.CountOtherThan(0), 64);
+}
+
+TEST_F(ControlTest, ImagesAreFoundUnderTheAssetRootThenBesideTheirTileset)
+{
+    struct Case {
+        const char* Name;
+        bool UnderAssetRoot;
+        bool BesideTileset;
+        int ExpectedSet; // -1: nothing drawn
+    };
+    const Case cases[] = {
+        {"asset root", true, false, 1},
+        {"beside the tileset", false, true, 0},
+        {"both: the asset root wins", true, true, 1},
+        {"neither", false, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testsupport::ScratchDir dir;
+        std::filesystem::create_directories(dir.Path() / "sets");
+        std::filesystem::create_directories(dir.Path() / "assets");
+        if (c.BesideTileset) {
+            gfxtest::SavePng(Small.Draw().get(), (dir.Path() / "sets/a.png").string());
+            gfxtest::SavePng(Small.Draw().get(), (dir.Path() / "b.png").string());
+        }
+        if (c.UnderAssetRoot) {
+            const TilesetPicture other{.Set = 1, .Columns = 2, .Rows = 2};
+            gfxtest::SavePng(other.Draw().get(), (dir.Path() / "assets/a.png").string());
+            gfxtest::SavePng(other.Draw().get(), (dir.Path() / "assets/b.png").string());
+        }
+        dir.Write("sets/a.tsx", "<?xml version=\"1.0\"?><tileset tilewidth=\"8\" tileheight=\"8\"><image "
+                                "source=\"a.png\" width=\"16\" height=\"16\"/></tileset>");
+        const std::string body = "<tileset firstgid=\"1\" source=\"sets/a.tsx\"/>" +
+                                 TilesetElement(5, "b.png", Small) + LayerElement({2, 6});
+        const std::string map = dir.Write("map.tmx", MapDocument(2, 1, 8, 8, body));
+        Scene scene(dir, 16, 8);
+        scene.Control.AssetRoot((dir.Path() / "assets").string());
+        scene.Control.LoadFromFile(map);
+        scene.Render();
+        if (c.ExpectedSet < 0) {
+            EXPECT_EQ(scene.Target.CountOtherThan(0), 0);
+        } else {
+            EXPECT_TRUE(ShowsTile(scene.Target, 0, 0, 8, 8, c.ExpectedSet, 1));
+            EXPECT_TRUE(ShowsTile(scene.Target, 8, 0, 8, 8, c.ExpectedSet, 1));
+        }
+    }
+}
+
+TEST_F(ControlTest, BackslashesInAssetRootAndSourceSeparateFolders)
+{
+    SavePicture(Small, "art/pics/small.png");
+    const std::string map = scratch.Write(
+        "map.tmx", MapDocument(1, 1, 8, 8, TilesetElement(1, "pics\\small.png", Small) + LayerElement({1})));
+    Scene scene(scratch, 8, 8);
+    scene.Control.AssetRoot(scratch.Path().string() + "\\art");
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    EXPECT_TRUE(ShowsTile(scene.Target, 0, 0, 8, 8, 0, 0));
+}
+
+TEST_F(ControlTest, AssetRootEndsInOneBackslash)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"assets", "assets\\"}, {"assets\\", "assets\\"}, {"", "\\"}, {"assets/", "assets/\\"}};
+    Scene scene(scratch, 1, 1);
+    EXPECT_EQ(scene.Control.AssetRoot(), scratch.Path().string() + "\\");
+    for (const auto& [given, stored] : cases) {
+        scene.Control.AssetRoot(given);
+        EXPECT_EQ(scene.Control.AssetRoot(), stored);
+    }
+}
+
+TEST_F(ControlTest, CellsThatCannotBeDrawnAreSkipped)
+{
+    SavePicture(Small, "small.png");
+    const TilesetPicture flat{.TileWidth = 8, .TileHeight = 0};
+    // Tileset 1 starts at gid 5, so gids 1 to 4 have no tileset; gid 13 lies below its image;
+    // the tileset at 20 has no tile height.
+    const std::string body = TilesetElement(5, "small.png", Small) + TilesetElement(20, "small.png", flat) +
+                             LayerElement({2, 13, 20, 6, 0x40000000u, 5});
+    const std::string map = scratch.Write("map.tmx", MapDocument(6, 1, 8, 8, body));
+    Scene scene(scratch, 48, 8);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    EXPECT_TRUE(ShowsTile(scene.Target, 24, 0, 8, 8, 0, 1));
+    EXPECT_TRUE(ShowsTile(scene.Target, 40, 0, 8, 8, 0, 0));
+    EXPECT_EQ(scene.Target.CountOtherThan(0), 2 * 64);
+}
+
+TEST_F(ControlTest, ShortLayersAndEmptyMapsDrawOnlyTheCellsThereAre)
+{
+    SavePicture(Small, "small.png");
+    const std::string tileset = TilesetElement(1, "small.png", Small);
+    struct Case {
+        const char* Name;
+        int Width, Height;
+        std::string Layers;
+        int DrawnPixels;
+    };
+    const Case cases[] = {
+        {"short layer", 3, 2, LayerElement({1, 2}), 2 * 64},
+        {"layer without data", 3, 2, "<layer name=\"x\"/>", 0},
+        {"zero width", 0, 2, LayerElement({1, 2}), 0},
+        {"zero height", 3, 0, LayerElement({1, 2}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string map = scratch.Write("map.tmx", MapDocument(c.Width, c.Height, 8, 8, tileset + c.Layers));
+        Scene scene(scratch, 24, 16);
+        scene.Control.LoadFromFile(map);
+        scene.Render();
+        EXPECT_EQ(scene.Target.CountOtherThan(0), c.DrawnPixels);
+    }
+}
+
+} // namespace

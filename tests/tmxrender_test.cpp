@@ -1,0 +1,136 @@
+// tmxrender run as a program: the picture it writes, and how it fails.
+
+#include "tests/GfxTestSupport.hpp"
+#include "tests/TestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using gfxtest::ChannelsNear;
+using gfxtest::TileTexel;
+
+struct RunResult {
+    int ExitCode;
+    std::string Stderr;
+};
+
+class TmxRenderTest : public testing::Test {
+protected:
+    // A 2 x 2 map of 8-pixel tiles: an opaque tile, half-transparent glass over nothing, glass
+    // over an opaque tile, and an empty cell.
+    std::string WriteMap(const std::string& mapFolder, const std::string& artFolder) const
+    {
+        std::filesystem::create_directories(scratch.Path() / artFolder);
+        gfxtest::TilesetPicture{.Columns = 2}.SaveAs((scratch.Path() / artFolder / "tiles.png").string());
+        gfxtest::SavePng(gfxtest::MakeSurface(8, 8, Glass).get(), (scratch.Path() / artFolder / "glass.png").string());
+        return scratch.Write(
+            mapFolder + "map.tmx",
+            "<map orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\">"
+            "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\" width=\"16\" "
+            "height=\"8\"/></tileset>"
+            "<tileset firstgid=\"3\" tilewidth=\"8\" tileheight=\"8\"><image source=\"glass.png\" width=\"8\" "
+            "height=\"8\"/></tileset>"
+            "<layer name=\"ground\"><data encoding=\"csv\">1,0,2,0</data></layer>"
+            "<layer name=\"glass\"><data encoding=\"csv\">0,3,3,0</data></layer></map>");
+    }
+
+    RunResult Run(const std::string& arguments, const std::string& workingDir = ".") const
+    {
+        const std::string err = (scratch.Path() / "stderr.txt").string();
+        const std::string command = "cd '" + workingDir + "' && '" TMX_BINARY_DIR "/tools/tmxrender' " + arguments +
+                                    " 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        std::ifstream in(err);
+        std::stringstream text;
+        text << in.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    }
+
+    gfxtest::SurfacePtr ReadPng(const std::string& path) const
+    {
+        gfxtest::SurfacePtr loaded(IMG_Load(path.c_str()));
+        if (!loaded)
+            return nullptr;
+        return gfxtest::SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    }
+
+    std::string Out() const { return (scratch.Path() / "out.png").string(); }
+
+    static constexpr uint32_t Glass = 0x80FF4020u;
+    testsupport::ScratchDir scratch;
+};
+
+TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
+{
+    struct Case {
+        const char* Name;
+        std::string MapFolder;
+        std::string ArtFolder;
+        std::string Options;
+        bool RunInMapFolder;
+    };
+    const std::string root = scratch.Path().string();
+    const Case cases[] = {
+        {"assets beside the map", "maps/", "maps", "", false},
+        {"map named without a folder", "", "", "", true},
+        {"--asset-root", "maps/", "art", "--asset-root '" + root + "/art'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string map = WriteMap(c.MapFolder, c.ArtFolder);
+        const std::string mapArg = c.RunInMapFolder ? "map.tmx" : "'" + map + "'";
+        const RunResult result = Run(mapArg + " '" + Out() + "' " + c.Options, c.RunInMapFolder ? root : ".");
+        ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
+        const gfxtest::SurfacePtr picture = ReadPng(Out());
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->w, 16);
+        EXPECT_EQ(picture->h, 16);
+        EXPECT_EQ(gfxtest::PixelAt(picture.get(), 5, 3), TileTexel(0, 0, 5, 3));
+        // Half-transparent glass over nothing keeps its own colour at its own alpha.
+        EXPECT_PRED3(ChannelsNear, gfxtest::PixelAt(picture.get(), 12, 4), Glass, 2);
+        // Over an opaque tile it is ordinary source-over: tile 1's pixel (0, 0) is 0xFF020000.
+        EXPECT_PRED3(ChannelsNear, gfxtest::PixelAt(picture.get(), 0, 8), 0xFF812010u, 2);
+        EXPECT_EQ(gfxtest::PixelAt(picture.get(), 12, 12), 0u);
+        std::filesystem::remove(Out());
+    }
+}
+
+TEST_F(TmxRenderTest, AnErrorIsReportedAndWritesNoFile)
+{
+    const std::string root = scratch.Path().string();
+    const std::string good = WriteMap("", "");
+    scratch.Write("tileset.tmx", "<tileset/>");
+    scratch.Write("empty.tmx", "<map width=\"0\" height=\"4\" tilewidth=\"8\" tileheight=\"8\"/>");
+    struct Case {
+        std::string Arguments;
+        std::string Message;
+        std::string Output;
+    };
+    const Case cases[] = {
+        {"'" + root + "/missing.tmx' '" + Out() + "'", "missing.tmx", Out()},
+        {"'" + root + "/tileset.tmx' '" + Out() + "'", "Root element of TMX file must be <map>", Out()},
+        {"'" + root + "/empty.tmx' '" + Out() + "'", "0 x 32", Out()},
+        {"'" + good + "' '" + root + "/no/such/folder/out.png'", "out.png", root + "/no/such/folder/out.png"},
+        {"'" + good + "'", "usage: tmxrender", Out()},
+        {"'" + good + "' '" + Out() + "' --asset-root", "usage: tmxrender", Out()},
+        {"'" + good + "' '" + Out() + "' --scale 2", "usage: tmxrender", Out()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        const RunResult result = Run(c.Arguments);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_NE(result.Stderr.find(c.Message), std::string::npos) << result.Stderr;
+        EXPECT_FALSE(std::filesystem::exists(c.Output));
+        EXPECT_FALSE(std::filesystem::exists(c.Output + ".partial"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+#include "app/Application.hpp"
+#include "app/MessageService.hpp"
+#include "app/ViewerParts.hpp"
+#include "app/frmMain.hpp"
+#include "gfx/Canvas.hpp"
+#include "gfx/Device.hpp"
+#include "tests/TestSupport.hpp"
+#include "tiled/Errors.hpp"
+#include "tiled/Parser.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class CapturingMessages final : public app::TMessageService {
+public:
+    void ShowError(const std::string& text) override { Shown.push_back(text); }
+    std::vector<std::string> Shown;
+};
+
+// How the injected graphics objects behave.
+struct Behaviour {
+    bool DeviceInitializes = true;
+    bool CanvasInitializes = true;
+    bool SceneBegins = true;
+    bool QuadThrows = false;
+};
+
+class RecordingDevice final : public gfx::TCustomDevice {
+public:
+    RecordingDevice(Log& log, const Behaviour& behaviour, std::unique_ptr<gfx::TCustomDevice> inner)
+        : FLog(log), FBehaviour(behaviour), FInner(std::move(inner))
+    {
+        FLog.push_back("device made");
+    }
+    ~RecordingDevice() override { FLog.push_back("device freed"); }
+    bool Initialize() override { return FBehaviour.DeviceInitializes && FInner->Initialize(); }
+    SDL_Renderer* Renderer() const override { return FInner->Renderer(); }
+
+private:
+    Log& FLog;
+    const Behaviour& FBehaviour;
+    std::unique_ptr<gfx::TCustomDevice> FInner;
+};
+
+// Draws through the real canvas and counts what the map control hands it.
+class RecordingCanvas final : public gfx::TCustomCanvas {
+public:
+    RecordingCanvas(Log& log, const Behaviour& behaviour, std::unique_ptr<gfx::TCustomCanvas> inner)
+        : FLog(log), FBehaviour(behaviour), FInner(std::move(inner))
+    {
+        FLog.push_back("canvas made");
+    }
+    ~RecordingCanvas() override { FLog.push_back("canvas freed"); }
+    bool Initialize() override { return FBehaviour.CanvasInitializes && FInner->Initialize(); }
+    bool BeginScene() override
+    {
+        if (!FBehaviour.SceneBegins)
+            return false;
+        ++ScenesBegun;
+        QuadsInScene = 0;
+        return FInner->BeginScene();
+    }
+    void EndScene() override
+    {
+        ++ScenesEnded;
+        FInner->EndScene();
+    }
+    void UseImagePx(const gfx::TAtlasImage* image, const gfx::TQuad& mapping, int textureIndex) override
+    {
+        FInner->UseImagePx(image, mapping, textureIndex);
+    }
+    void TexQuad(const gfx::TQuad& points, const gfx::TColorRect& colors, gfx::TBlendingEffect effect) override
+    {
+        if (FBehaviour.QuadThrows)
+            throw std::runtime_error("quad refused");
+        ++QuadsInScene;
+        FInner->TexQuad(points, colors, effect);
+    }
+
+    int ScenesBegun = 0;
+    int ScenesEnded = 0;
+    int QuadsInScene = 0;
+
+private:
+    Log& FLog;
+    const Behaviour& FBehaviour;
+    std::unique_ptr<gfx::TCustomCanvas> FInner;
+};
+
+class RecordingProvider final : public gfx::TGraphicsDeviceProvider {
+public:
+    RecordingProvider(Log& log, const Behaviour& behaviour, RecordingCanvas*& canvas, SDL_Window* window)
+        : FLog(log), FBehaviour(behaviour), FCanvas(canvas), FInner(gfx::CreateWindowProvider(window))
+    {
+        FLog.push_back("provider made");
+    }
+    ~RecordingProvider() override { FLog.push_back("provider freed"); }
+    std::unique_ptr<gfx::TCustomDevice> CreateDevice() override
+    {
+        return std::make_unique<RecordingDevice>(FLog, FBehaviour, FInner->CreateDevice());
+    }
+    std::unique_ptr<gfx::TCustomCanvas> CreateCanvas(gfx::TCustomDevice& device) override
+    {
+        auto canvas = std::make_unique<RecordingCanvas>(FLog, FBehaviour, FInner->CreateCanvas(device));
+        FCanvas = canvas.get();
+        return canvas;
+    }
+
+private:
+    Log& FLog;
+    const Behaviour& FBehaviour;
+    RecordingCanvas*& FCanvas;
+    std::unique_ptr<gfx::TGraphicsDeviceProvider> FInner;
+};
+
+class RecordingBridge final : public app::TGraphicsBridge {
+public:
+    RecordingBridge(Log& log, const Behaviour& behaviour, RecordingCanvas*& canvas, SDL_Window* window)
+        : FLog(log), FBehaviour(behaviour), FCanvas(canvas), FWindow(window)
+    {
+        FLog.push_back("bridge made");
+    }
+    ~RecordingBridge() override { FLog.push_back("bridge freed"); }
+    std::unique_ptr<gfx::TGraphicsDeviceProvider> CreateProvider() override
+    {
+        return std::make_unique<RecordingProvider>(FLog, FBehaviour, FCanvas, FWindow);
+    }
+    float GetScreenScale() override { return 1.0f; }
+
+private:
+    Log& FLog;
+    const Behaviour& FBehaviour;
+    RecordingCanvas*& FCanvas;
+    SDL_Window* FWindow;
+};
+
+class RecordingMapControl final : public tiled::TTiledMapControl {
+public:
+    RecordingMapControl(Log& log, gfx::TCustomDevice& device, gfx::TCustomCanvas& canvas)
+        : TTiledMapControl(device, canvas), FLog(log)
+    {
+        FLog.push_back("map control made");
+    }
+    ~RecordingMapControl() override { FLog.push_back("map control freed"); }
+
+private:
+    Log& FLog;
+};
+
+class RecordingTimer final : public gfx::TMultimediaTimer {
+public:
+    explicit RecordingTimer(Log& log) : FLog(log) { FLog.push_back("engine timer made"); }
+    ~RecordingTimer() override { FLog.push_back("engine timer freed"); }
+
+private:
+    Log& FLog;
+};
+
+class RecordingParts final : public app::TViewerParts {
+public:
+    std::unique_ptr<app::TGraphicsBridge> CreateBridge(SDL_Window* window) override
+    {
+        return std::make_unique<RecordingBridge>(Events, Behave, Canvas, window);
+    }
+    std::unique_ptr<tiled::TTiledMapControl> CreateMapControl(gfx::TCustomDevice& device,
+                                                              gfx::TCustomCanvas& canvas) override
+    {
+        auto control = std::make_unique<RecordingMapControl>(Events, device, canvas);
+        MapControl = control.get();
+        return control;
+    }
+    std::unique_ptr<gfx::TMultimediaTimer> CreateEngineTimer() override
+    {
+        auto timer = std::make_unique<RecordingTimer>(Events);
+        Timer = timer.get();
+        return timer;
+    }
+
+    Log Events;
+    Behaviour Behave;
+    RecordingCanvas* Canvas = nullptr;
+    RecordingMapControl* MapControl = nullptr;
+    RecordingTimer* Timer = nullptr;
+};
+
+// The window is made by SDL's dummy video driver: no display needed, a software renderer.
+// Set before any member of a derived fixture brings SDL's video up.
+class ViewerTest : public ::testing::Test {
+protected:
+    ViewerTest() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+};
+
+const Log FullLifetime = {"bridge made",      "provider made",     "device made",  "canvas made",
+                          "map control made", "engine timer made", "engine timer freed", "map control freed",
+                          "canvas freed",     "device freed",      "provider freed",     "bridge freed"};
+
+TEST_F(ViewerTest, StartFailureShowsOneMessageMakesNothingMoreAndExitsNonZero)
+{
+    struct Case {
+        bool deviceInitializes;
+        bool canvasInitializes;
+        std::string message;
+        Log lifetime;
+    };
+    const Case cases[] = {
+        {false, true, "Failed to initialize Device.",
+         {"bridge made", "provider made", "device made", "device freed", "provider freed", "bridge freed"}},
+        {true, false, "Failed to initialize Canvas.",
+         {"bridge made", "provider made", "device made", "canvas made", "canvas freed", "device freed",
+          "provider freed", "bridge freed"}},
+    };
+    for (const Case& c : cases) {
+        CapturingMessages messages;
+        app::TApplication application(messages);
+        RecordingParts parts;
+        parts.Behave.DeviceInitializes = c.deviceInitializes;
+        parts.Behave.CanvasInitializes = c.canvasInitializes;
+        app::TMainFrm form(application, parts);
+
+        EXPECT_NE(application.Run(form), 0) << c.message;
+        EXPECT_EQ(messages.Shown, std::vector<std::string>{c.message});
+        EXPECT_EQ(parts.Events, c.lifetime);
+        EXPECT_EQ(form.Handle(), nullptr);
+    }
+}
+
+TEST_F(ViewerTest, ClosingTearsDownInReverseOrderOfCreation)
+{
+    CapturingMessages messages;
+    app::TApplication application(messages);
+    RecordingParts parts;
+    app::TMainFrm form(application, parts);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+
+    EXPECT_EQ(application.Run(form), 0);
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(parts.Events, FullLifetime);
+}
+
+// Runs the viewer from a scratch folder, which stands for the folder it is started from.
+class LoadedViewerTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        FPreviousDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(FDir.Path());
+    }
+    void TearDown() override { std::filesystem::current_path(FPreviousDirectory); }
+
+    void Start(const Behaviour& behaviour = {})
+    {
+        FParts.Behave = behaviour;
+        FApplication.Start(FForm);
+        ASSERT_NE(FParts.Canvas, nullptr);
+    }
+    void Click() { FForm.Click(FForm.Button2); }
+    // Paints once and returns the number of tiles drawn in that frame.
+    int Frame()
+    {
+        FForm.Repaint();
+        return FParts.Canvas->QuadsInScene;
+    }
+
+    // A map of 4 x 2 cells of 32 x 32 pixels whose first `filled` cells hold a tile.
+    void WriteDesert(int filled) const
+    {
+        std::string cells;
+        for (int k = 0; k < 8; ++k)
+            cells += std::string(k ? "," : "") + (k < filled ? "1" : "0");
+        FDir.Write("testdata/desert.tmx",
+                   R"(<map orientation="orthogonal" width="4" height="2" tilewidth="32" tileheight="32">)"
+                   R"(<tileset firstgid="1" tilewidth="32" tileheight="32" margin="1" spacing="1">)"
+                   R"(<image source="sand.png" width="34" height="34"/></tileset>)"
+                   R"(<layer name="ground" width="4" height="2"><data encoding="csv">)" +
+                       cells + "</data></layer></map>");
+        SDL_Surface* sand = SDL_CreateRGBSurfaceWithFormat(0, 34, 34, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(sand, nullptr, SDL_MapRGBA(sand->format, 0xE8, 0xC8, 0x78, 0xFF));
+        IMG_SavePNG(sand, (FDir.Path() / "testdata/sand.png").c_str());
+        SDL_FreeSurface(sand);
+    }
+
+    std::string FileErrorText() const
+    {
+        try {
+            tiled::TTiledMap().LoadFromTMX(".\\testdata\\desert.tmx");
+        } catch (const tiled::FileError& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "the map loaded without a file error";
+        return {};
+    }
+
+    testsupport::ScratchDir FDir;
+    std::filesystem::path FPreviousDirectory;
+    CapturingMessages FMessages;
+    app::TApplication FApplication{FMessages};
+    RecordingParts FParts;
+    app::TMainFrm FForm{FApplication, FParts};
+};
+
+TEST_F(LoadedViewerTest, MakesTheWindowAndSetsUpTheControlAndTimer)
+{
+    Start();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(FForm.Handle(), &width, &height);
+    EXPECT_EQ(width, 1080);
+    EXPECT_EQ(height, 715);
+    EXPECT_EQ(FParts.MapControl->AssetRoot(), ".\\testdata\\");
+    EXPECT_EQ(FParts.Timer->MaxFPS(), 4000);
+    EXPECT_DOUBLE_EQ(FParts.Timer->Speed(), 60.0);
+}
+
+TEST_F(LoadedViewerTest, TheWindowTimerKeepsFramesComing)
+{
+    Start();
+    for (int i = 0; i < 20; ++i)
+        FApplication.ProcessMessages(FForm);
+    EXPECT_GE(FParts.Canvas->ScenesBegun, 5);
+    EXPECT_EQ(FParts.Canvas->ScenesEnded, FParts.Canvas->ScenesBegun);
+    EXPECT_TRUE(FMessages.Shown.empty());
+}
+
+TEST_F(LoadedViewerTest, MissingMapShowsTheFileErrorAndDrawsNothing)
+{
+    Start();
+    Click();
+    ASSERT_EQ(FMessages.Shown.size(), 1u);
+    EXPECT_EQ(FMessages.Shown[0], FileErrorText());
+    EXPECT_FALSE(FApplication.Terminated());
+    const int scenesBefore = FParts.Canvas->ScenesBegun;
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(FParts.Canvas->ScenesBegun, scenesBefore + 1) << "frames go on";
+}
+
+TEST_F(LoadedViewerTest, FailedLoadAfterAGoodOneStopsDrawingTheOldMap)
+{
+    Start();
+    WriteDesert(3);
+    Click();
+    ASSERT_EQ(Frame(), 3);
+    FDir.Write("testdata/desert.tmx", "<map width=\"4\"");
+    Click();
+    EXPECT_EQ(FMessages.Shown.size(), 1u);
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_FALSE(FApplication.Terminated());
+}
+
+TEST_F(LoadedViewerTest, EveryClickReadsTheFileAgainWithoutDoubling)
+{
+    Start();
+    WriteDesert(2);
+    Click();
+    EXPECT_EQ(Frame(), 2);
+    WriteDesert(5);
+    Click();
+    EXPECT_EQ(Frame(), 5);
+    Click();
+    EXPECT_EQ(Frame(), 5);
+    EXPECT_TRUE(FMessages.Shown.empty());
+}
+
+TEST_F(LoadedViewerTest, AFrameThatFailsStillEndsItsSceneAndShowsTheError)
+{
+    Behaviour throwing;
+    throwing.QuadThrows = true;
+    Start(throwing);
+    WriteDesert(1);
+    Click();
+    Frame();
+    EXPECT_EQ(FMessages.Shown, std::vector<std::string>{"quad refused"});
+    EXPECT_EQ(FParts.Canvas->ScenesEnded, FParts.Canvas->ScenesBegun);
+    EXPECT_FALSE(FApplication.Terminated());
+}
+
+TEST_F(LoadedViewerTest, AFrameWhoseSceneCannotBeginDrawsNothing)
+{
+    Behaviour refusing;
+    refusing.SceneBegins = false;
+    Start(refusing);
+    WriteDesert(4);
+    Click();
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(FParts.Canvas->ScenesEnded, 0);
+    EXPECT_TRUE(FMessages.Shown.empty());
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "tiled/Control.hpp"
+
+#include "gfx/AtlasImage.hpp"
+#include "gfx/Canvas.hpp"
+
+#include <algorithm>
+
+namespace tiled {
+
+namespace {
+
+// How many tiles fit along one side of a tileset image, by the rule the Tiled editor uses: the
+// margin once before the first tile, the spacing only between tiles. A tile size of 0 counts none.
+int32_t TilesThatFit(int32_t imageExtent, int32_t tileExtent, int32_t margin, int32_t spacing)
+{
+    const int64_t step = int64_t{tileExtent} + spacing;
+    if (tileExtent == 0 || step == 0)
+        return 0;
+    return static_cast<int32_t>((int64_t{imageExtent} - margin + spacing) / step);
+}
+
+void CompleteTileCounts(TTileset& tileset)
+{
+    if (tileset.Columns == 0)
+        tileset.Columns = TilesThatFit(tileset.Image.Width, tileset.TileWidth, tileset.Margin, tileset.Spacing);
+    if (tileset.TileCount == 0) {
+        const int64_t rows = TilesThatFit(tileset.Image.Height, tileset.TileHeight, tileset.Margin, tileset.Spacing);
+        tileset.TileCount = static_cast<int32_t>(rows * tileset.Columns);
+    }
+}
+
+bool CanBeDrawn(const TTileset& tileset)
+{
+    return tileset.Columns > 0 && tileset.TileWidth > 0 && tileset.TileHeight > 0;
+}
+
+// The tile's rectangle as a quad, then Flip when the cell says so, then Mirror: the corners those
+// exchanges give are picked in one step, which keeps the quad out of memory until it is passed on.
+gfx::TQuad SourceQuad(const TTileset& tileset, uint32_t gid, uint32_t cell)
+{
+    const int32_t localIndex = static_cast<int32_t>(gid - static_cast<uint32_t>(tileset.FirstGID));
+    const gfx::TQuad plain = gfx::TQuad::FromRect(tileset.ChunkRenderRect(localIndex));
+    const bool flip = cell & GIDFlagFlip;
+    const bool mirror = cell & GIDFlagMirror;
+    const float left = mirror ? plain.TopRight.X : plain.TopLeft.X;
+    const float right = mirror ? plain.TopLeft.X : plain.TopRight.X;
+    const float top = flip ? plain.BottomLeft.Y : plain.TopLeft.Y;
+    const float bottom = flip ? plain.TopLeft.Y : plain.BottomLeft.Y;
+    return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+}
+
+} // namespace
+
+TTiledMapControl::TTiledMapControl(gfx::TCustomDevice& device, gfx::TCustomCanvas& canvas)
+    : FDevice(device), FCanvas(canvas), FTiledMap(std::make_unique<TTiledMap>())
+{
+}
+
+TTiledMapControl::~TTiledMapControl()
+{
+    FTiledMap.reset();
+    FImages.clear();
+}
+
+void TTiledMapControl::AssetRoot(const std::string& root)
+{
+    FAssetRoot = !root.empty() && root.back() == '\\' ? root : root + '\\';
+}
+
+void TTiledMapControl::LoadFromFile(const std::string& fileName)
+{
+    FTiledMap->LoadFromTMX(fileName);
+    LoadTilesetImages();
+}
+
+void TTiledMapControl::LoadTilesetImages()
+{
+    std::vector<TTileset>& tilesets = FTiledMap->Tilesets();
+    FImages.resize(std::min(FImages.size(), tilesets.size()));
+    while (FImages.size() < tilesets.size())
+        FImages.push_back(std::make_unique<gfx::TAtlasImage>(FDevice, true));
+    for (std::size_t i = 0; i < tilesets.size(); ++i) {
+        CompleteTileCounts(tilesets[i]);
+        LoadTilesetImage(tilesets[i], *FImages[i]);
+    }
+}
+
+// The image path is taken under AssetRoot first. Maps often name an image relative to the file
+// that holds the tileset instead (the TSX, or the map for an embedded tileset): that is the
+// second place looked at.
+void TTiledMapControl::LoadTilesetImage(const TTileset& tileset, gfx::TAtlasImage& image) const
+{
+    if (image.LoadFromFile(NativePath(FAssetRoot + tileset.Image.Source)))
+        return;
+    const std::string besideTileset = FTiledMap->SourceRoot() + ExtractFilePath(tileset.Source) + tileset.Image.Source;
+    image.LoadFromFile(NativePath(besideTileset));
+}
+
+void TTiledMapControl::Render()
+{
+    if (!FTiledMap->Active())
+        return;
+    switch (FTiledMap->Orientation()) {
+    case TMapOrientation::moOrthogonal:
+        RenderOrthogonal();
+        break;
+    case TMapOrientation::moIsometric:
+        RenderIsometric();
+        break;
+    case TMapOrientation::moStaggered:
+        RenderStaggered();
+        break;
+    }
+    if (FObjectsVisible)
+        RenderObjects();
+}
+
+void TTiledMapControl::RenderOrthogonal()
+{
+    for (const TLayer& layer : FTiledMap->Layers()) {
+        if (!layer.Visible || layer.LayerType == TLayerType::ltObjectGroup ||
+            layer.LayerType == TLayerType::ltImageLayer)
+            continue;
+        RenderTileLayer(layer);
+    }
+}
+
+void TTiledMapControl::RenderTileLayer(const TLayer& layer)
+{
+    const TTiledMap& map = *FTiledMap;
+    const std::vector<TTileset>& tilesets = map.Tilesets();
+    const std::vector<int32_t>& cells = layer.Data.Data;
+    const int32_t tileWidth = map.TileWidth();
+    const int32_t tileHeight = map.TileHeight();
+    const gfx::TColorRect white = gfx::TColorRect::Solid(gfx::ColorWhite);
+    std::size_t k = 0;
+    for (int32_t r = 0; r < map.Height(); ++r) {
+        for (int32_t c = 0; c < map.Width(); ++c, ++k) {
+            // Cells a short layer does not have are empty.
+            if (k >= cells.size())
+                return;
+            const uint32_t cell = static_cast<uint32_t>(cells[k]);
+            const uint32_t gid = cell & GIDMask;
+            if (gid == 0)
+                continue;
+            const TTileset* tileset = map.GIDToTileset(gid);
+            if (!tileset || !CanBeDrawn(*tileset))
+                continue;
+            const auto index = static_cast<std::size_t>(tileset - tilesets.data());
+            const gfx::TAtlasImage* image = index < FImages.size() ? FImages[index].get() : nullptr;
+            FCanvas.UseImagePx(image, SourceQuad(*tileset, gid, cell), 0);
+            // The products wrap in 32 bits as the cell positions of a map that large would.
+            const auto left = static_cast<int32_t>(int64_t{c} * tileWidth);
+            const auto top = static_cast<int32_t>(int64_t{r} * tileHeight);
+            FCanvas.TexQuad(gfx::TQuad::FromLTWH(static_cast<float>(left), static_cast<float>(top),
+                                                 static_cast<float>(tileWidth), static_cast<float>(tileHeight)),
+                            white, gfx::TBlendingEffect::Normal);
+        }
+    }
+}
+
+// Only orthogonal maps and no objects are drawn; these passes exist for the other layouts.
+void TTiledMapControl::RenderIsometric() {}
+void TTiledMapControl::RenderStaggered() {}
+void TTiledMapControl::RenderObjects() {}
+
+} // namespace tiled
