@@ -4,6 +4,8 @@
 #include "tiled/Parser.hpp"
 #include "tiled/Xml.hpp"
 
+#include <algorithm>
+
 namespace tiled {
 
 void TTiledMap::ReadLayer(const XmlNode& element)
@@ -125,6 +127,8 @@ void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
 
 void TTiledMap::ParsePoints(std::string_view text, std::vector<TPoint2f>& points)
 {
+    // One point per space-separated token: sized once instead of growing point by point.
+    points.reserve(points.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
     for (;;) {
         TPoint2f& point = points.emplace_back();
         const std::size_t space = text.find(' ');
