@@ -5,6 +5,11 @@
 #include "gfx/SDLCanvas.hpp"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gfx {
 
@@ -40,9 +45,32 @@ bool SameColors(const TColorRect& a, const TColorRect& b)
            a.BottomLeft == b.BottomLeft;
 }
 
-bool InUnitRange(const SDL_FPoint& p)
+// The mapping's corners multiplied by `scale` coordinate by coordinate, into `uv`; true when every
+// result lies in 0..1 (a NaN does not). Four coordinates at a time where the processor can.
+bool ScaleIntoUnitSquare(const TQuad& mapping, const std::array<float, 8>& scale, std::array<SDL_FPoint, 4>& uv)
 {
-    return p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f;
+    static_assert(sizeof(TQuad) == sizeof(scale) && sizeof(uv) == sizeof(scale));
+    std::array<float, 8> scaled;
+    std::memcpy(scaled.data(), &mapping, sizeof scaled);
+#if defined(__SSE2__)
+    const __m128 first = _mm_mul_ps(_mm_loadu_ps(scaled.data()), _mm_loadu_ps(scale.data()));
+    const __m128 second = _mm_mul_ps(_mm_loadu_ps(scaled.data() + 4), _mm_loadu_ps(scale.data() + 4));
+    _mm_storeu_ps(scaled.data(), first);
+    _mm_storeu_ps(scaled.data() + 4, second);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 inFirst = _mm_and_ps(_mm_cmpge_ps(first, zero), _mm_cmple_ps(first, one));
+    const __m128 inSecond = _mm_and_ps(_mm_cmpge_ps(second, zero), _mm_cmple_ps(second, one));
+    const bool inside = _mm_movemask_ps(_mm_and_ps(inFirst, inSecond)) == 0xF;
+#else
+    bool inside = true;
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
+        scaled[i] *= scale[i];
+        inside = inside && scaled[i] >= 0.0f && scaled[i] <= 1.0f;
+    }
+#endif
+    std::memcpy(uv.data(), scaled.data(), sizeof scaled);
+    return inside;
 }
 
 } // namespace
@@ -89,24 +117,27 @@ void TSDLCanvas::EndScene()
 
 void TSDLCanvas::UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
 {
-    if (image != FCachedImage || textureIndex != FCachedIndex || !FCachedTexture) {
-        SDL_Texture* texture = image ? image->Texture(textureIndex) : nullptr;
+    if ((image != FCachedImage || textureIndex != FCachedIndex || !FCachedTexture) &&
+        !CacheTexture(image, textureIndex)) {
         FSelectedTexture = nullptr;
-        if (!texture)
-            return;
-        FCachedImage = image;
-        FCachedIndex = textureIndex;
-        FCachedTexture = texture;
-        FCachedScaleX = 1.0f / static_cast<float>(image->Width(textureIndex));
-        FCachedScaleY = 1.0f / static_cast<float>(image->Height(textureIndex));
+        return;
     }
-    FSelectedUV = {SDL_FPoint{mapping.TopLeft.X * FCachedScaleX, mapping.TopLeft.Y * FCachedScaleY},
-                   SDL_FPoint{mapping.TopRight.X * FCachedScaleX, mapping.TopRight.Y * FCachedScaleY},
-                   SDL_FPoint{mapping.BottomRight.X * FCachedScaleX, mapping.BottomRight.Y * FCachedScaleY},
-                   SDL_FPoint{mapping.BottomLeft.X * FCachedScaleX, mapping.BottomLeft.Y * FCachedScaleY}};
-    const bool inside = InUnitRange(FSelectedUV[0]) && InUnitRange(FSelectedUV[1]) &&
-                        InUnitRange(FSelectedUV[2]) && InUnitRange(FSelectedUV[3]);
-    FSelectedTexture = inside ? FCachedTexture : nullptr;
+    FSelectedTexture = ScaleIntoUnitSquare(mapping, FCachedScale, FSelectedUV) ? FCachedTexture : nullptr;
+}
+
+// Kept out of UseImagePx, which runs for every quad and seldom needs it.
+bool TSDLCanvas::CacheTexture(const TAtlasImage* image, int textureIndex)
+{
+    SDL_Texture* texture = image ? image->Texture(textureIndex) : nullptr;
+    if (!texture)
+        return false;
+    FCachedImage = image;
+    FCachedIndex = textureIndex;
+    FCachedTexture = texture;
+    const float scaleX = 1.0f / static_cast<float>(image->Width(textureIndex));
+    const float scaleY = 1.0f / static_cast<float>(image->Height(textureIndex));
+    FCachedScale = {scaleX, scaleY, scaleX, scaleY, scaleX, scaleY, scaleX, scaleY};
+    return true;
 }
 
 void TSDLCanvas::TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect)

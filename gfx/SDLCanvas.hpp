@@ -35,6 +35,7 @@ public:
     uint64_t DrawCallCount() const { return FDrawCalls; }
 
 private:
+    [[gnu::noinline]] bool CacheTexture(const TAtlasImage* image, int textureIndex);
     void Flush();
     void ForgetTexture(SDL_Texture* texture);
     void GrowVertices();
@@ -49,8 +50,8 @@ private:
     const TAtlasImage* FCachedImage = nullptr;
     int FCachedIndex = 0;
     SDL_Texture* FCachedTexture = nullptr;
-    float FCachedScaleX = 0.0f;
-    float FCachedScaleY = 0.0f;
+    // 1 / width and 1 / height of the texture, once for each coordinate of the four corners.
+    std::array<float, 8> FCachedScale{};
 
     SDL_Texture* FSelectedTexture = nullptr;
     std::array<SDL_FPoint, 4> FSelectedUV{};

@@ -2,6 +2,9 @@
 #include "tiled/Types.hpp"
 #include "tiled/Xml.hpp"
 
+#include <bit>
+#include <charconv>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -145,6 +148,55 @@ TEST(Attributes, FloatRuleFollowsTheSeparatorItIsGiven)
         ADD_FAILURE();
     } catch (const ConvertError& error) {
         EXPECT_STREQ(error.what(), "'2,3' is not a valid floating point value");
+    }
+}
+
+// The bits of the float that from_chars, correctly rounded, reads from the whole of `text`.
+uint32_t ReferenceBits(std::string_view text)
+{
+    float value = 0.0f;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+    return std::bit_cast<uint32_t>(value);
+}
+
+TEST(Attributes, ShortDecimalsAreReadToTheSameBitsAsTheNumberRule)
+{
+    // Short texts are read a character at a time, longer ones eight at a time: every number is
+    // tried alone and with followers of both lengths.
+    const char* const followers[] = {"", ",", " 1,2", ",1.5 2.25,3 4,5"};
+    const char* const shortDecimals[] = {"0", "-0", "7", "12.", "0.1", "0.3", "-3199.99", "3199.75", "1234567",
+                                         "9999999", "999999.9", "1.000001", "16777216", "12345678", "0.0000001",
+                                         "-0.000001", "4.35", "16777.215"};
+    for (const char* number : shortDecimals) {
+        for (const char* follower : followers) {
+            const std::string text = std::string(number) + follower;
+            const char* p = text.data();
+            float value = 0.0f;
+            ASSERT_TRUE(TryReadShortDecimal(p, text.data() + text.size(), value)) << text;
+            EXPECT_EQ(p - text.data(), static_cast<std::ptrdiff_t>(std::strlen(number))) << text;
+            EXPECT_EQ(std::bit_cast<uint32_t>(value), ReferenceBits(number)) << text;
+        }
+        float whole = 0.0f;
+        ASSERT_TRUE(TryStrToFloat(number, whole, '.')) << number;
+        EXPECT_EQ(std::bit_cast<uint32_t>(whole), ReferenceBits(number)) << number;
+    }
+    // Too long to be exact, or not plain: left to the general rule, which still reads the numbers.
+    const char* const others[] = {"", "-", ".5", "-.5", "+1", "16777217", "123456789", "0.00000001", "a1", " 1"};
+    for (const char* number : others) {
+        for (const char* follower : followers) {
+            const std::string text = std::string(number) + follower;
+            const char* p = text.data();
+            float value = -1.0f;
+            EXPECT_FALSE(TryReadShortDecimal(p, text.data() + text.size(), value)) << text;
+            EXPECT_EQ(p, text.data()) << text;
+            EXPECT_EQ(value, -1.0f) << text;
+        }
+    }
+    for (const char* number : {"16777217", "123456789", "0.00000001", "+1", ".5"}) {
+        float whole = 0.0f;
+        ASSERT_TRUE(TryStrToFloat(number, whole, '.')) << number;
+        EXPECT_EQ(std::bit_cast<uint32_t>(whole), ReferenceBits(number[0] == '+' ? number + 1 : number)) << number;
     }
 }
 

@@ -127,6 +127,10 @@ TEST(Objects, ShapeChildrenSetThePrimitiveAndPoints)
         {R"(<polygon points="1,2"/><ellipse/>)", TTileObjectPrimitive::topEllipse, {{1, 2}}},
         {R"(<polygon points="1,2"/><polyline points="3,4 5,6"/>)", TTileObjectPrimitive::topPolyLine, {{1, 2}, {3, 4}, {5, 6}}},
         {R"(<polyline points="1,2" POINTS="9,9"/>)", TTileObjectPrimitive::topPolyLine, {{1, 2}}},
+        // Short decimals, long and short texts, and numbers only the general rule reads, mixed.
+        {R"(<polygon points="3199.99,-0.25 1e1,+2 12345678.9,0.0000001 .5,7. 16777217,3"/>)",
+         TTileObjectPrimitive::topPoligon,
+         {{3199.99f, -0.25f}, {10, 2}, {12345678.9f, 0.0000001f}, {0.5f, 7}, {16777217.0f, 3}}},
     };
     for (const auto& c : cases) {
         ScratchDir dir;
@@ -157,6 +161,9 @@ TEST(Objects, PointsTextThatIsNoListOfPairsRaises)
         {R"(<polygon points="1,b"/>)", "b", 1},
         {R"(<polygon points="1,1e99"/>)", "1e99", 1},
         {R"(<polygon points="1,&#9;1"/>)", "\t1", 1},
+        {R"(<polygon points="10.5,2.25,3 4,5"/>)", "2.25,3", 1},
+        {R"(<polygon points="100.25,200.5 300.75,x 5,6"/>)", "x", 2},
+        {R"(<polygon points="100.25,200.5 300.75 5,6"/>)", "", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape);

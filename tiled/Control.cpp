@@ -36,7 +36,7 @@ bool CanBeDrawn(const TTileset& tileset)
 
 // The tile's rectangle as a quad, then Flip when the cell says so, then Mirror: the corners those
 // exchanges give are picked in one step, which keeps the quad out of memory until it is passed on.
-gfx::TQuad SourceQuad(const TTileset& tileset, uint32_t gid, uint32_t cell)
+gfx::TQuad SourceQuad(const TTileGeometry& tileset, uint32_t gid, uint32_t cell)
 {
     const int32_t localIndex = static_cast<int32_t>(gid - static_cast<uint32_t>(tileset.FirstGID));
     const gfx::TQuad plain = gfx::TQuad::FromRect(tileset.ChunkRenderRect(localIndex));
@@ -125,38 +125,57 @@ void TTiledMapControl::RenderOrthogonal()
     }
 }
 
+const gfx::TAtlasImage* TTiledMapControl::TilesetImage(std::size_t index) const
+{
+    return index < FImages.size() ? FImages[index].get() : nullptr;
+}
+
 void TTiledMapControl::RenderTileLayer(const TLayer& layer)
 {
     const TTiledMap& map = *FTiledMap;
-    const std::vector<TTileset>& tilesets = map.Tilesets();
-    const std::vector<int32_t>& cells = layer.Data.Data;
+    gfx::TCustomCanvas& canvas = FCanvas;
     const int32_t tileWidth = map.TileWidth();
     const int32_t tileHeight = map.TileHeight();
+    const auto width = static_cast<std::size_t>(std::max(map.Width(), 0));
+    const auto height = static_cast<std::size_t>(std::max(map.Height(), 0));
+    // Cells a short layer does not have are empty.
+    const std::size_t cellCount = std::min(layer.Data.Data.size(), width * height);
+    const int32_t* cells = layer.Data.Data.data();
     const gfx::TColorRect white = gfx::TColorRect::Solid(gfx::ColorWhite);
-    std::size_t k = 0;
-    for (int32_t r = 0; r < map.Height(); ++r) {
-        for (int32_t c = 0; c < map.Width(); ++c, ++k) {
-            // Cells a short layer does not have are empty.
-            if (k >= cells.size())
-                return;
+    TTileSource source;
+    // The positions wrap in 32 bits as the products of a map that large would.
+    uint32_t top = 0;
+    for (std::size_t k = 0; k < cellCount; top += static_cast<uint32_t>(tileHeight)) {
+        const std::size_t rowEnd = std::min(k + width, cellCount);
+        uint32_t left = 0;
+        for (; k < rowEnd; ++k, left += static_cast<uint32_t>(tileWidth)) {
             const uint32_t cell = static_cast<uint32_t>(cells[k]);
             const uint32_t gid = cell & GIDMask;
             if (gid == 0)
                 continue;
-            const TTileset* tileset = map.GIDToTileset(gid);
-            if (!tileset || !CanBeDrawn(*tileset))
+            if (!source.Owner.Contains(gid))
+                source = SourceOf(map.GIDToTilesetRange(gid));
+            if (!source.Drawable)
                 continue;
-            const auto index = static_cast<std::size_t>(tileset - tilesets.data());
-            const gfx::TAtlasImage* image = index < FImages.size() ? FImages[index].get() : nullptr;
-            FCanvas.UseImagePx(image, SourceQuad(*tileset, gid, cell), 0);
-            // The products wrap in 32 bits as the cell positions of a map that large would.
-            const auto left = static_cast<int32_t>(int64_t{c} * tileWidth);
-            const auto top = static_cast<int32_t>(int64_t{r} * tileHeight);
-            FCanvas.TexQuad(gfx::TQuad::FromLTWH(static_cast<float>(left), static_cast<float>(top),
-                                                 static_cast<float>(tileWidth), static_cast<float>(tileHeight)),
-                            white, gfx::TBlendingEffect::Normal);
+            canvas.UseImagePx(source.Image, SourceQuad(source.Geometry, gid, cell), 0);
+            canvas.TexQuad(gfx::TQuad::FromLTWH(static_cast<float>(static_cast<int32_t>(left)),
+                                                static_cast<float>(static_cast<int32_t>(top)),
+                                                static_cast<float>(tileWidth), static_cast<float>(tileHeight)),
+                           white, gfx::TBlendingEffect::Normal);
         }
     }
+}
+
+TTiledMapControl::TTileSource TTiledMapControl::SourceOf(const TGIDRange& owner) const
+{
+    TTileSource source;
+    source.Owner = owner;
+    if (!owner.Tileset || !CanBeDrawn(*owner.Tileset))
+        return source;
+    source.Drawable = true;
+    source.Image = TilesetImage(static_cast<std::size_t>(owner.Tileset - FTiledMap->Tilesets().data()));
+    source.Geometry = owner.Tileset->Geometry();
+    return source;
 }
 
 // Only orthogonal maps and no objects are drawn; these passes exist for the other layouts.

@@ -64,11 +64,9 @@ void TTiledMap::LoadFromJSON(const std::string&) {}
 
 void TTiledMap::ReadProperties(const XmlNode& element, std::vector<TProperty>& list)
 {
-    for (const XmlNode child : element.Children()) {
-        if (child.Name() == "property") {
-            list.emplace_back();
-            ReadProperty(child, list.back());
-        }
+    for (const XmlNode child : element.Children("property")) {
+        list.emplace_back();
+        ReadProperty(child, list.back());
     }
 }
 
@@ -87,6 +85,20 @@ const TTileset* TTiledMap::GIDToTileset(uint32_t gid) const
             return i == 0 ? nullptr : &FTilesets[i - 1];
     }
     return FTilesets.empty() ? nullptr : &FTilesets.back();
+}
+
+// The walk ends at tileset i when gid < FirstGID(i) and gid passed every earlier FirstGID, so
+// the gids that end it there run from the highest earlier FirstGID up to FirstGID(i).
+TGIDRange TTiledMap::GIDToTilesetRange(uint32_t gid) const
+{
+    int64_t low = 0;
+    for (std::size_t i = 0; i < FTilesets.size(); ++i) {
+        const int64_t first = FTilesets[i].FirstGID;
+        if (int64_t{gid} < first)
+            return {i == 0 ? nullptr : &FTilesets[i - 1], low, first};
+        low = std::max(low, first);
+    }
+    return {FTilesets.empty() ? nullptr : &FTilesets.back(), low, int64_t{1} << 32};
 }
 
 } // namespace tiled

@@ -17,6 +17,14 @@ constexpr uint32_t GIDMask = 0x1FFFFFFFu;
 constexpr uint32_t GIDFlagFlip = 0x40000000u;
 constexpr uint32_t GIDFlagMirror = 0x80000000u;
 
+// The gids in [Low, High) all resolve to Tileset (null: no owner) under GIDToTileset.
+struct TGIDRange {
+    const TTileset* Tileset = nullptr;
+    int64_t Low = 0;
+    int64_t High = 0;
+    bool Contains(uint32_t gid) const { return gid >= Low && gid < High; }
+};
+
 class TTiledMap {
 public:
     TTiledMap() = default;
@@ -37,6 +45,9 @@ public:
     // the first one whose FirstGID exceeds `gid`, or the last one. Null when no tileset owns it
     // (no tilesets, or `gid` below the first FirstGID). The pointer stays valid until the next load.
     const TTileset* GIDToTileset(uint32_t gid) const;
+    // GIDToTileset's result for `gid` and the widest run of gids around it that share it, so
+    // that a renderer walks the list again only when a cell leaves the run.
+    TGIDRange GIDToTilesetRange(uint32_t gid) const;
 
     std::vector<TLayer>& Layers() { return FLayers; }
     const std::vector<TLayer>& Layers() const { return FLayers; }

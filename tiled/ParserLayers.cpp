@@ -31,12 +31,10 @@ void TTiledMap::ReadData(const XmlNode& element, TData& data)
     ReadAttrCompression(element, "compression", data.Compression, TCompressionType::ctNone);
 
     if (data.Encoding == TEncodingType::etNone && data.Compression == TCompressionType::ctNone) {
-        for (const XmlNode child : element.Children()) {
-            if (child.Name() == "tile") {
-                int32_t gid = 0;
-                ReadAttrTileId(child, "gid", gid, 0);
-                data.Data.push_back(gid);
-            }
+        for (const XmlNode child : element.Children("tile")) {
+            int32_t gid = 0;
+            ReadAttrTileId(child, "gid", gid, 0);
+            data.Data.push_back(gid);
         }
         return;
     }
@@ -116,9 +114,8 @@ void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
             object.Primitive = TTileObjectPrimitive::topEllipse;
         } else if (name == "polygon" || name == "polyline") {
             object.Primitive = name == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
-            std::string points;
-            ReadAttr(child, "points", points);
-            ParsePoints(points, object.Points);
+            // The text goes to ParsePoints straight from the document, empty when absent.
+            ParsePoints(child.AttributeByName("points").value_or(std::string_view()), object.Points);
         } else if (name == "image") {
             ReadImage(child, object.Image);
         }
@@ -129,8 +126,24 @@ void TTiledMap::ParsePoints(std::string_view text, std::vector<TPoint2f>& points
 {
     // One point per space-separated token: sized once instead of growing point by point.
     points.reserve(points.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
+    const bool plainSeparator = DecimalSeparator() == '.';
     for (;;) {
         TPoint2f& point = points.emplace_back();
+        // Editors write "x,y" of short decimals: read in one pass. Anything else, errors included,
+        // takes the general way below from the token's start.
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        float quickX = 0.0f;
+        float quickY = 0.0f;
+        if (plainSeparator && TryReadShortDecimal(p, end, quickX) && p != end && *p == ',' &&
+            TryReadShortDecimal(++p, end, quickY) && (p == end || *p == ' ')) {
+            point.X = quickX;
+            point.Y = quickY;
+            if (p == end)
+                return;
+            text.remove_prefix(static_cast<std::size_t>(p + 1 - text.data()));
+            continue;
+        }
         const std::size_t space = text.find(' ');
         const std::string_view token = text.substr(0, space);
         const std::size_t comma = token.find(',');

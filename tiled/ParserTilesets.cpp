@@ -82,12 +82,10 @@ void TTiledMap::ReadTile(const XmlNode& element, TTile& tile)
 
 void TTiledMap::ReadAnimation(const XmlNode& element, std::vector<TFrame>& frames)
 {
-    for (const XmlNode child : element.Children()) {
-        if (child.Name() == "frame") {
-            TFrame& frame = frames.emplace_back();
-            ReadAttrInt(child, "tileid", frame.TileId, 0);
-            ReadAttrInt(child, "duration", frame.Duration, 0);
-        }
+    for (const XmlNode child : element.Children("frame")) {
+        TFrame& frame = frames.emplace_back();
+        ReadAttrInt(child, "tileid", frame.TileId, 0);
+        ReadAttrInt(child, "duration", frame.Duration, 0);
     }
 }
 

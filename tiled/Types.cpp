@@ -3,10 +3,12 @@
 #include "tiled/Errors.hpp"
 #include "tiled/Xml.hpp"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <locale>
 
 namespace tiled {
@@ -69,17 +71,6 @@ int32_t TLayer::NewTiledObject()
 {
     Objects.emplace_back();
     return static_cast<int32_t>(Objects.size() - 1);
-}
-
-TIntRect TTileset::ChunkRenderRect(int32_t localIndex) const
-{
-    if (Columns <= 0)
-        return {};
-    const int64_t column = localIndex % Columns;
-    const int64_t row = localIndex / Columns;
-    // Absurd sizes from a malformed file wrap like 32-bit arithmetic instead of overflowing.
-    return {static_cast<int32_t>(column * (int64_t{TileWidth} + Spacing) + Margin),
-            static_cast<int32_t>(row * (int64_t{TileHeight} + Spacing) + Margin), TileWidth, TileHeight};
 }
 
 // --- conversions ----------------------------------------------------------------------------
@@ -165,30 +156,134 @@ bool TryStrToTileId(std::string_view text, int32_t& value) { return ParseInteger
 
 namespace {
 
+// Short decimals such as "3199.75", as editors write coordinates: when the digits make an integer
+// that a float holds exactly and the fraction divides by a power of ten that a float holds
+// exactly, one float division is correctly rounded, which is what from_chars would give.
+constexpr float PowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f};
+
+// "digits[.digits]" at p, a character at a time. Returns where it stops, or null when the text
+// there is no such decimal or has too many digits to be exact.
+const char* ScanDigits(const char* p, const char* end, float& magnitude)
+{
+    constexpr std::ptrdiff_t MaxDigits = 8; // wrapped digits of longer numbers are never used
+    constexpr uint32_t ExactLimit = 1u << 24;
+    const char* const integerStart = p;
+    uint32_t digits = 0;
+    for (; p != end && IsDigit(*p); ++p)
+        digits = digits * 10 + static_cast<uint32_t>(*p - '0');
+    const std::ptrdiff_t integerDigits = p - integerStart;
+    if (integerDigits == 0)
+        return nullptr;
+    std::ptrdiff_t fractionDigits = 0;
+    if (p != end && *p == '.') {
+        const char* const fractionStart = ++p;
+        for (; p != end && IsDigit(*p); ++p)
+            digits = digits * 10 + static_cast<uint32_t>(*p - '0');
+        fractionDigits = p - fractionStart;
+    }
+    if (integerDigits + fractionDigits > MaxDigits || digits > ExactLimit)
+        return nullptr;
+    magnitude = static_cast<float>(digits) / PowersOfTen[fractionDigits];
+    return p;
+}
+
+// ScanDigits for a decimal that ends within the eight characters at p, all of them readable. The
+// loop above stops at a character it cannot foresee, which the processor mispredicts once or twice
+// a number; here bit masks find the ends and three multiplications add the digits up. Returns
+// null for anything else, which then takes the loop.
+const char* ScanDigitsInWord(const char* p, float& magnitude)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return nullptr; // the masks below want the first character in the lowest byte
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t values = word ^ 0x3030303030303030u; // a digit's byte becomes its value
+    // A byte above 9 gets its top bit from the addition, or has it already. A byte from 0x8A up
+    // carries into the next one, but such a byte is itself a non-digit and comes first.
+    const uint64_t nonDigits = ((values + 0x7676767676767676u) | values) & 0x8080808080808080u;
+    if (nonDigits == 0)
+        return nullptr;
+    const int integerDigits = std::countr_zero(nonDigits) / 8;
+    if (integerDigits == 0)
+        return nullptr;
+    int length = integerDigits;
+    int count = integerDigits;
+    int fractionDigits = 0;
+    uint64_t digits = values;
+    if (p[integerDigits] == '.') {
+        const uint64_t afterSeparator = nonDigits & (nonDigits - 1);
+        if (afterSeparator == 0)
+            return nullptr;
+        length = std::countr_zero(afterSeparator) / 8;
+        count = length - 1;
+        fractionDigits = count - integerDigits;
+        const uint64_t integerPart = values & ((uint64_t{1} << (8 * integerDigits)) - 1);
+        digits = integerPart | (values >> (8 * (integerDigits + 1)) << (8 * integerDigits));
+    }
+    // At most seven digits, moved to the top bytes so that the bytes below are leading zeros; then
+    // pairs, quads and the whole are summed as in an eight-digit decimal.
+    uint64_t v = digits << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    v = ((v & 0x000000FF000000FFu) * (100 + (uint64_t{1000000} << 32)) +
+         ((v >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t{10000} << 32))) >>
+        32;
+    magnitude = static_cast<float>(static_cast<uint32_t>(v)) / PowersOfTen[fractionDigits];
+    return p + length;
+}
+
+// Returns where the number stops, or null when the text there is no such decimal.
+const char* ScanShortDecimal(const char* p, const char* end, float& value)
+{
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    float magnitude = 0.0f;
+    const char* stop = end - p >= 8 ? ScanDigitsInWord(p, magnitude) : nullptr;
+    if (!stop)
+        stop = ScanDigits(p, end, magnitude);
+    if (!stop)
+        return nullptr;
+    value = negative ? -magnitude : magnitude;
+    return stop;
+}
+
 // Plain TMX numbers ("12", "-3.5", "1e-3") with a "." separator are read by from_chars alone:
 // where it stops is exactly where the number rule ends such a text, so only its end is checked.
-std::optional<float> PlainFloat(std::string_view s, char decimalSeparator)
+// A false result leaves `value` alone.
+bool PlainFloat(std::string_view s, char decimalSeparator, float& value)
 {
     if (decimalSeparator != '.' || s.empty())
-        return std::nullopt;
+        return false;
     const std::size_t digitAt = s[0] == '-' ? 1 : 0;
     if (digitAt >= s.size() || !IsDigit(s[digitAt]))
-        return std::nullopt;
+        return false;
     float f = 0.0f;
+    if (ScanShortDecimal(s.data(), s.data() + s.size(), f) == s.data() + s.size()) {
+        value = f;
+        return true;
+    }
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), f);
     if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt; // out of range, trailing blanks and the like take the general path
-    return f;
+        return false; // out of range, trailing blanks and the like take the general path
+    value = f;
+    return true;
 }
 
 } // namespace
 
+bool TryReadShortDecimal(const char*& p, const char* end, float& value)
+{
+    const char* const stop = ScanShortDecimal(p, end, value);
+    if (!stop)
+        return false;
+    p = stop;
+    return true;
+}
+
 bool TryStrToFloat(std::string_view s, float& value, char decimalSeparator)
 {
-    if (const std::optional<float> plain = PlainFloat(s, decimalSeparator)) {
-        value = *plain;
+    if (PlainFloat(s, decimalSeparator, value))
         return true;
-    }
     // The text is checked here against the rule; from_chars, which knows no locale, then reads
     // the number part, with the separator turned into "." when the locale uses another one.
     std::size_t i = 0;

@@ -143,6 +143,29 @@ struct TTerrain {
     std::vector<TProperty> Properties;
 };
 
+// The fields of a tileset that place its tiles in its image.
+struct TTileGeometry {
+    int32_t FirstGID = 0;
+    int32_t TileWidth = 0;
+    int32_t TileHeight = 0;
+    int32_t Spacing = 0;
+    int32_t Margin = 0;
+    int32_t Columns = 0;
+
+    // The source rectangle of the tile with local index `localIndex` in the tileset image.
+    // Without columns there are no rectangles: the result is then all zeros.
+    TIntRect ChunkRenderRect(int32_t localIndex) const
+    {
+        if (Columns <= 0)
+            return {};
+        const int64_t column = localIndex % Columns;
+        const int64_t row = localIndex / Columns;
+        // Absurd sizes from a malformed file wrap like 32-bit arithmetic instead of overflowing.
+        return {static_cast<int32_t>(column * (int64_t{TileWidth} + Spacing) + Margin),
+                static_cast<int32_t>(row * (int64_t{TileHeight} + Spacing) + Margin), TileWidth, TileHeight};
+    }
+};
+
 struct TTileset {
     int32_t FirstGID = 0;
     std::string Source;
@@ -159,9 +182,9 @@ struct TTileset {
     std::vector<TTile> Tiles;
     std::vector<TTerrain> TerrainTypes;
 
+    TTileGeometry Geometry() const { return {FirstGID, TileWidth, TileHeight, Spacing, Margin, Columns}; }
     // The source rectangle of the tile with local index `localIndex` in the tileset image.
-    // A tileset without columns has no rectangles: the result is then all zeros.
-    TIntRect ChunkRenderRect(int32_t localIndex) const;
+    TIntRect ChunkRenderRect(int32_t localIndex) const { return Geometry().ChunkRenderRect(localIndex); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -175,6 +198,11 @@ bool TryStrToInt(std::string_view text, int32_t& value);
 bool TryStrToTileId(std::string_view text, int32_t& value);
 // Number rule: blanks, sign, digits with at most one `decimalSeparator`, an exponent, blanks.
 bool TryStrToFloat(std::string_view text, float& value, char decimalSeparator);
+
+// A short decimal at the start of [p, end): a "-" at most, digits with one "." at most, and few
+// enough digits that the number rule with a "." separator reads it exactly. On success stores it,
+// moves `p` past it and returns true; otherwise returns false and leaves `value` alone.
+bool TryReadShortDecimal(const char*& p, const char* end, float& value);
 
 int32_t StrToInt(std::string_view text);
 int32_t StrToTileId(std::string_view text);

@@ -24,6 +24,9 @@ constexpr std::array<unsigned char, 256> MakeLowerTable()
 }
 constexpr std::array<unsigned char, 256> Lower = MakeLowerTable();
 
+// Processing instructions and the declaration are not kept, so elements are the only named nodes.
+constexpr unsigned int ParseFlags = pugi::parse_default;
+
 bool EqualsIgnoringCase(const char* a, std::string_view b)
 {
     std::size_t i = 0;
@@ -121,6 +124,8 @@ std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) 
         if (EqualsIgnoringCase(attributes_[i].name, name))
             return std::string_view(attributes_[i].value);
     }
+    if (walkStarted_ && !nextToWalk_)
+        return std::nullopt; // every attribute is kept, and none matched
     // Every pugixml accessor is a call into the library, so the walk makes as few as it can: the
     // end shows as the empty name of the null attribute, which no parsed one has.
     pugi::xml_attribute a = walkStarted_ ? std::bit_cast<pugi::xml_attribute>(nextToWalk_) : Handle(node_).first_attribute();
@@ -182,6 +187,19 @@ XmlNode::Elements XmlNode::Children() const
     return Elements(node_ ? FirstElementFrom(Handle(node_).first_child()) : nullptr);
 }
 
+// Under ParseFlags only elements have names, so the library's search by name finds elements
+// alone, with one call per element found instead of several per child.
+XmlNode::NamedElements::Iterator& XmlNode::NamedElements::Iterator::operator++()
+{
+    node_ = std::bit_cast<pugi::xml_node_struct*>(Handle(node_).next_sibling(name_));
+    return *this;
+}
+
+XmlNode::NamedElements XmlNode::Children(const char* name) const
+{
+    return NamedElements(node_ ? std::bit_cast<pugi::xml_node_struct*>(Handle(node_).child(name)) : nullptr, name);
+}
+
 XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
 XmlDocument::~XmlDocument() = default;
 
@@ -206,7 +224,7 @@ void XmlDocument::Parse(const std::string& sourceName)
 {
     // Parsing in place keeps the text in our buffer: no second copy of a large map in memory.
     const pugi::xml_parse_result result =
-        doc_->load_buffer_inplace(buffer_.get(), size_, pugi::parse_default, pugi::encoding_auto);
+        doc_->load_buffer_inplace(buffer_.get(), size_, ParseFlags, pugi::encoding_auto);
     if (result.status == pugi::status_ok || result.status == pugi::status_no_document_element)
         return; // a document without elements simply has no root
     throw XmlError(sourceName + ": XML parse error: " + result.description() + " at offset " +

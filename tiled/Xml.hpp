@@ -34,6 +34,10 @@ public:
     class Elements;
     // The child elements in document order; text, comments and the like are skipped.
     Elements Children() const;
+    // The child elements named exactly `name` (which must stay alive while they are walked), in
+    // document order. Cheaper than filtering Children() when a reader wants one kind only.
+    class NamedElements;
+    NamedElements Children(const char* name) const;
 
 private:
     friend class XmlDocument;
@@ -75,6 +79,30 @@ private:
     friend class XmlNode;
     explicit Elements(pugi::xml_node_struct* first) : first_(first) {}
     pugi::xml_node_struct* first_;
+};
+
+class XmlNode::NamedElements {
+public:
+    class Iterator {
+    public:
+        XmlNode operator*() const { return XmlNode(node_); }
+        Iterator& operator++();
+        bool operator!=(const Iterator& o) const { return node_ != o.node_; }
+
+    private:
+        friend class NamedElements;
+        Iterator(pugi::xml_node_struct* n, const char* name) : node_(n), name_(name) {}
+        pugi::xml_node_struct* node_;
+        const char* name_;
+    };
+    Iterator begin() const { return Iterator(first_, name_); }
+    Iterator end() const { return Iterator(nullptr, name_); }
+
+private:
+    friend class XmlNode;
+    NamedElements(pugi::xml_node_struct* first, const char* name) : first_(first), name_(name) {}
+    pugi::xml_node_struct* first_;
+    const char* name_;
 };
 
 class XmlDocument {
