@@ -117,33 +117,44 @@ void TSDLCanvas::EndScene()
 
 void TSDLCanvas::UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
 {
-    if ((image != FCachedImage || textureIndex != FCachedIndex || !FCachedTexture) &&
-        !CacheTexture(image, textureIndex)) {
+    if (image != FCachedImage || textureIndex != FCachedIndex || !FCachedTexture)
+        return UseOtherImage(image, mapping, textureIndex);
+    SelectMapping(mapping);
+}
+
+void TSDLCanvas::UseOtherImage(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
+{
+    SDL_Texture* texture = image ? image->Texture(textureIndex) : nullptr;
+    if (!texture) {
         FSelectedTexture = nullptr;
         return;
     }
-    FSelectedTexture = ScaleIntoUnitSquare(mapping, FCachedScale, FSelectedUV) ? FCachedTexture : nullptr;
-}
-
-// Kept out of UseImagePx, which runs for every quad and seldom needs it.
-bool TSDLCanvas::CacheTexture(const TAtlasImage* image, int textureIndex)
-{
-    SDL_Texture* texture = image ? image->Texture(textureIndex) : nullptr;
-    if (!texture)
-        return false;
     FCachedImage = image;
     FCachedIndex = textureIndex;
     FCachedTexture = texture;
     const float scaleX = 1.0f / static_cast<float>(image->Width(textureIndex));
     const float scaleY = 1.0f / static_cast<float>(image->Height(textureIndex));
     FCachedScale = {scaleX, scaleY, scaleX, scaleY, scaleX, scaleY, scaleX, scaleY};
-    return true;
+    SelectMapping(mapping);
+}
+
+void TSDLCanvas::SelectMapping(const TQuad& mapping)
+{
+    FSelectedTexture = ScaleIntoUnitSquare(mapping, FCachedScale, FSelectedUV) ? FCachedTexture : nullptr;
 }
 
 void TSDLCanvas::TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect)
 {
     if (FSceneDepth == 0 || !FSelectedTexture)
         return;
+    if (FSelectedTexture != FBatchTexture || effect != FBatchEffect || !SameColors(colors, FLastColors) ||
+        FVertexCount + 4 > FVertexCapacity)
+        return PrepareAndAppendQuad(points, colors, effect);
+    AppendQuad(points);
+}
+
+void TSDLCanvas::PrepareAndAppendQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect)
+{
     if (FSelectedTexture != FBatchTexture || effect != FBatchEffect) {
         Flush();
         FBatchTexture = FSelectedTexture;
@@ -156,6 +167,11 @@ void TSDLCanvas::TexQuad(const TQuad& points, const TColorRect& colors, TBlendin
     }
     if (FVertexCount + 4 > FVertexCapacity)
         GrowVertices();
+    AppendQuad(points);
+}
+
+void TSDLCanvas::AppendQuad(const TQuad& points)
+{
     SDL_Vertex* v = FVertices.get() + FVertexCount;
     v[0] = {{points.TopLeft.X, points.TopLeft.Y}, FLastSDLColors[0], FSelectedUV[0]};
     v[1] = {{points.TopRight.X, points.TopRight.Y}, FLastSDLColors[1], FSelectedUV[1]};

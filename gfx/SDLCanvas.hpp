@@ -35,10 +35,16 @@ public:
     uint64_t DrawCallCount() const { return FDrawCalls; }
 
 private:
-    [[gnu::noinline]] bool CacheTexture(const TAtlasImage* image, int textureIndex);
+    // UseImagePx and TexQuad run once per quad: their rare turns are functions of their own, so
+    // that the common turn needs no stack frame.
+    [[gnu::noinline]] void UseOtherImage(const TAtlasImage* image, const TQuad& mapping, int textureIndex);
+    [[gnu::noinline]] void PrepareAndAppendQuad(const TQuad& points, const TColorRect& colors,
+                                                TBlendingEffect effect);
+    void SelectMapping(const TQuad& mapping);
+    void AppendQuad(const TQuad& points);
     void Flush();
-    void ForgetTexture(SDL_Texture* texture);
     void GrowVertices();
+    void ForgetTexture(SDL_Texture* texture);
     void GrowIndices(std::size_t quadCount);
 
     TCustomDevice& FDevice;

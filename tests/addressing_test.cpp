@@ -1,6 +1,7 @@
 #include "tests/ReaderFixtures.hpp"
 #include "tiled/Parser.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <optional>
@@ -102,6 +103,47 @@ TEST(Addressing, GidToTilesetWalksTheListInItsOrder)
         }
         ASSERT_NE(owner, nullptr) << "gid " << c.gid;
         EXPECT_EQ(owner->Name, "t" + std::to_string(*c.owner)) << "gid " << c.gid;
+    }
+}
+
+// The renderer looks a tileset up again only when a gid leaves the run of the last one: every
+// run must give exactly GIDToTileset's owner, and no wider run may share that owner.
+TEST(Addressing, GidRangesAgreeWithTheWalk)
+{
+    const std::initializer_list<int64_t> orders[] = {
+        {},          {1},          {5},           {1, 65},           {1, 100, 50},      {50, 1},
+        {30, 20, 10}, {10, 10, 20}, {1, 40, 20, 60, 5}, {0, 1, 3},     {-5, 10},          {1, 2147483647},
+        {-2147483647 - 1, 7},     {3, 90, 2, 90, 45},
+    };
+    const std::vector<uint32_t> extremes = {GIDMask, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (const auto& firstGids : orders) {
+        ScratchDir dir;
+        TTiledMap map;
+        LoadTilesets(map, dir, firstGids);
+        std::vector<uint32_t> gids = extremes;
+        for (uint32_t gid = 0; gid <= 130; ++gid)
+            gids.push_back(gid);
+        for (int64_t first : firstGids)
+            for (int64_t near = first - 1; near <= first + 1; ++near)
+                if (near >= 0 && near <= 0xFFFFFFFFll)
+                    gids.push_back(static_cast<uint32_t>(near));
+        for (uint32_t gid : gids) {
+            SCOPED_TRACE(testing::Message() << "gid " << gid << ", " << firstGids.size() << " tilesets from "
+                                            << (firstGids.size() ? *firstGids.begin() : 0));
+            const TGIDRange range = map.GIDToTilesetRange(gid);
+            const TTileset* owner = map.GIDToTileset(gid);
+            EXPECT_EQ(range.Tileset, owner);
+            ASSERT_TRUE(range.Contains(gid)) << "[" << range.Low << ", " << range.High << ")";
+            EXPECT_EQ(map.GIDToTileset(static_cast<uint32_t>(range.High - 1)), owner);
+            for (int64_t inside = range.Low; inside < std::min(range.High, range.Low + 200); ++inside)
+                ASSERT_EQ(map.GIDToTileset(static_cast<uint32_t>(inside)), owner) << "gid " << inside;
+            if (range.Low > 0) {
+                EXPECT_NE(map.GIDToTileset(static_cast<uint32_t>(range.Low - 1)), owner);
+            }
+            if (range.High <= 0xFFFFFFFFll) {
+                EXPECT_NE(map.GIDToTileset(static_cast<uint32_t>(range.High)), owner);
+            }
+        }
     }
 }
 

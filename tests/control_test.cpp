@@ -171,6 +171,40 @@ TEST_F(ControlTest, EveryTileComesFromItsOwnTilesetsImage)
     EXPECT_EQ(scene.DrawCalls(), 3u);
 }
 
+TEST_F(ControlTest, CellsSwitchingTilesetsOutOfFirstGidOrderTakeTheWalksOwner)
+{
+    // FirstGID 1, 9 and 5 in list order: gids 1 to 8 belong to the first tileset, 9 and above to
+    // the third, and the second owns none.
+    const TilesetPicture sets[] = {{.Set = 0, .Columns = 4, .Rows = 4},
+                                   {.Set = 1, .Columns = 4, .Rows = 4},
+                                   {.Set = 2, .Columns = 4, .Rows = 4}};
+    std::string body;
+    const int firstGids[] = {1, 9, 5};
+    for (int set = 0; set < 3; ++set) {
+        const std::string image = "set" + std::to_string(set) + ".png";
+        SavePicture(sets[set], image);
+        body += TilesetElement(firstGids[set], image, sets[set]);
+    }
+    struct Cell {
+        uint32_t Value;
+        int Set;
+        int Tile;
+    };
+    const Cell cells[] = {{6, 0, 5}, {9, 2, 4}, {2, 0, 1}, {20, 2, 15}, {8 | GIDFlagMirror, 0, 7}, {5, 0, 4},
+                          {12, 2, 7}, {1, 0, 0}, {9, 2, 4}};
+    std::vector<uint32_t> values;
+    for (const Cell& c : cells)
+        values.push_back(c.Value);
+    const std::string map = scratch.Write("map.tmx", MapDocument(3, 3, 8, 8, body + LayerElement(values)));
+    Scene scene(scratch, 24, 24);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(ShowsTile(scene.Target, i % 3 * 8, i / 3 * 8, 8, 8, cells[i].Set, cells[i].Tile, false,
+                              (cells[i].Value & GIDFlagMirror) != 0))
+            << "cell " << i;
+}
+
 TEST_F(ControlTest, LaterLayersBlendOverEarlierOnesAndOpacityIsNotApplied)
 {
     SavePicture(Small, "small.png");
