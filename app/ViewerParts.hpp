@@ -5,7 +5,7 @@
 
 #include "app/Bridge.hpp"
 #include "gfx/Timer.hpp"
-#include "tiled/Control.hpp"
+#include "render/Control.hpp"
 
 #include <memory>
 

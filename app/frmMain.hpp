@@ -7,7 +7,7 @@
 #include "app/Form.hpp"
 #include "app/ViewerParts.hpp"
 #include "gfx/Timer.hpp"
-#include "tiled/Control.hpp"
+#include "render/Control.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "BenchMaps.hpp"
 #include "HeapCounter.hpp"
 
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
 #include "gfx/SDLCanvas.hpp"
-#include "tiled/Control.hpp"
+#include "render/Control.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "tiled/Control.hpp"
+#include "render/Control.hpp"
 
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"

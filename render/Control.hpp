@@ -2,7 +2,7 @@
 // The map renderer: owns one map document, loads it with its tileset images and draws its tile
 // layers on a canvas once per frame.
 
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <memory>
 #include <string>

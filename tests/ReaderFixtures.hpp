@@ -2,8 +2,8 @@
 // Builders for reader fixtures: maps written from text, and layer data encoded the way the
 // Tiled editor writes it (little-endian cells, Base64, zlib or gzip streams).
 
-#include "tests/TestSupport.hpp"
-#include "tiled/Parser.hpp"
+#include "testsupport/Folders.hpp"
+#include "tiled/Map.hpp"
 
 #include <cstdint>
 #include <stdexcept>

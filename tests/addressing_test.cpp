@@ -1,5 +1,5 @@
 #include "tests/ReaderFixtures.hpp"
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <algorithm>
 #include <climits>

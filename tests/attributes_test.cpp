@@ -1,5 +1,5 @@
 #include "tiled/Errors.hpp"
-#include "tiled/Types.hpp"
+#include "tiled/Model.hpp"
 #include "tiled/Xml.hpp"
 
 #include <bit>

@@ -3,7 +3,7 @@
 
 #include "tests/ReaderFixtures.hpp"
 #include "tiled/Errors.hpp"
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -1,9 +1,9 @@
 // The map control drawing small maps of our own into a software renderer, checked pixel by pixel.
 
 #include "tests/GfxTestSupport.hpp"
-#include "tests/TestSupport.hpp"
+#include "testsupport/Folders.hpp"
 #include "gfx/AtlasImage.hpp"
-#include "tiled/Control.hpp"
+#include "render/Control.hpp"
 #include "tiled/Errors.hpp"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "gfx/Provider.hpp"
 #include "gfx/SDLCanvas.hpp"
 #include "tests/GfxTestSupport.hpp"
-#include "tests/TestSupport.hpp"
+#include "testsupport/Folders.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/ReaderFixtures.hpp"
 #include "tiled/Decode.hpp"
 #include "tiled/Errors.hpp"
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

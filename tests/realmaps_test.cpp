@@ -2,8 +2,8 @@
 // hold. Every expected value is worked out by hand from the layout the generator draws (room
 // walls, roads, flags), not computed by the generator's code.
 
-#include "tests/TestSupport.hpp"
-#include "tiled/Parser.hpp"
+#include "testsupport/Folders.hpp"
+#include "tiled/Map.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tests/TestSupport.hpp"
-#include "tiled/Parser.hpp"
+#include "testsupport/Folders.hpp"
+#include "tiled/Map.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // say they are: of the size given, with tiles where margin and spacing put them and nothing in
 // between, every tile unlike every other and unlike itself mirrored, flipped or turned round.
 
-#include "tests/TestSupport.hpp"
-#include "tiled/Parser.hpp"
+#include "testsupport/Folders.hpp"
+#include "tiled/Map.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,6 +1,6 @@
 #include "tests/ReaderFixtures.hpp"
 #include "tiled/Errors.hpp"
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <gtest/gtest.h>
 

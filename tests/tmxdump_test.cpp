@@ -1,6 +1,6 @@
 // tmxdump run as a program: the JSON it prints, and how it fails.
 
-#include "tests/TestSupport.hpp"
+#include "testsupport/Folders.hpp"
 
 #include <cstdlib>
 #include <fstream>

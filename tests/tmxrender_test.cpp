@@ -1,7 +1,7 @@
 // tmxrender run as a program: the picture it writes, and how it fails.
 
 #include "tests/GfxTestSupport.hpp"
-#include "tests/TestSupport.hpp"
+#include "testsupport/Folders.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "app/frmMain.hpp"
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
-#include "tests/TestSupport.hpp"
+#include "testsupport/Folders.hpp"
 #include "tiled/Errors.hpp"
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

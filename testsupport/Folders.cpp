@@ -1,4 +1,4 @@
-#include "tests/TestSupport.hpp"
+#include "testsupport/Folders.hpp"
 
 #include <atomic>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "tools/mktestdata/TmxWriter.hpp"
+#include "testsupport/XmlWriter.hpp"
 
 #include <zlib.h>
 

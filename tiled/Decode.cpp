@@ -1,7 +1,7 @@
 #include "tiled/Decode.hpp"
 
 #include "tiled/Errors.hpp"
-#include "tiled/Types.hpp"
+#include "tiled/Model.hpp"
 
 #include <algorithm>
 #include <array>

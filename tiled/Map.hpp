@@ -1,7 +1,7 @@
 #pragma once
 // The map document: a TMX file and the TSX files it names, read into the map model.
 
-#include "tiled/Types.hpp"
+#include "tiled/Model.hpp"
 
 #include <cstdint>
 #include <string>

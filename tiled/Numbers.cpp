@@ -1,4 +1,4 @@
-#include "tiled/Types.hpp"
+#include "tiled/Model.hpp"
 
 #include "tiled/Errors.hpp"
 #include "tiled/Xml.hpp"

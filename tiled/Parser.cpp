@@ -1,4 +1,4 @@
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include "tiled/Errors.hpp"
 #include "tiled/Xml.hpp"

@@ -1,7 +1,7 @@
 // Tile layers with their cell data, object groups with their objects, image layers and images.
 
 #include "tiled/Decode.hpp"
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 #include "tiled/Xml.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Tilesets, embedded in the map or in a TSX file of their own, with their per-tile data.
 
 #include "tiled/Errors.hpp"
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 #include "tiled/Xml.hpp"
 
 namespace tiled {

@@ -2,7 +2,7 @@
 // The whole map model as JSON: keys are the model's field names, enumerators their names, cell
 // values unsigned 32-bit numbers.
 
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <string>
 

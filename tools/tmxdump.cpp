@@ -1,6 +1,6 @@
 // tmxdump FILE: loads a TMX map and prints its whole model as JSON.
 
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 #include "tools/MapJson.hpp"
 
 #include <cstdio>

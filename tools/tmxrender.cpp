@@ -3,9 +3,9 @@
 
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
-#include "tiled/Control.hpp"
+#include "render/Control.hpp"
 #include "tiled/Errors.hpp"
-#include "tiled/Parser.hpp"
+#include "tiled/Map.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -6,7 +6,7 @@
 
 #include "tools/mktestdata/Generator.hpp"
 #include "tools/mktestdata/Tilesets.hpp"
-#include "tools/mktestdata/TmxWriter.hpp"
+#include "testsupport/XmlWriter.hpp"
 
 namespace mktestdata {
 namespace {
