@@ -1,23 +1,15 @@
 #pragma once
-// Plain geometry records shared by the map model and the canvas.
+// Plain geometry records of the canvas: quads and their corner colours.
 
 #include <cstdint>
 
 namespace gfx {
 
+// A corner of a quad.
 struct TPoint2f {
     float X = 0.0f;
     float Y = 0.0f;
     friend bool operator==(const TPoint2f&, const TPoint2f&) = default;
-};
-
-struct TIntRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    bool Empty() const { return Width <= 0 || Height <= 0; }
-    friend bool operator==(const TIntRect&, const TIntRect&) = default;
 };
 
 // Four corners in the order TopLeft, TopRight, BottomRight, BottomLeft. As a texture mapping,
@@ -29,13 +21,13 @@ struct TQuad {
     TPoint2f BottomLeft;
 
     // The sums are taken in integers before the conversion, so large coordinates round once.
-    static TQuad FromRect(const TIntRect& r)
+    static TQuad FromRect(int32_t left, int32_t top, int32_t width, int32_t height)
     {
-        const float l = static_cast<float>(r.Left);
-        const float t = static_cast<float>(r.Top);
-        const float rr = static_cast<float>(r.Left + r.Width);
-        const float b = static_cast<float>(r.Top + r.Height);
-        return {{l, t}, {rr, t}, {rr, b}, {l, b}};
+        const float l = static_cast<float>(left);
+        const float t = static_cast<float>(top);
+        const float r = static_cast<float>(left + width);
+        const float b = static_cast<float>(top + height);
+        return {{l, t}, {r, t}, {r, b}, {l, b}};
     }
     static TQuad FromLTWH(float left, float top, float width, float height)
     {

@@ -2,6 +2,7 @@
 
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"
+#include "tiled/Paths.hpp"
 
 #include <algorithm>
 
@@ -39,7 +40,8 @@ bool CanBeDrawn(const TTileset& tileset)
 gfx::TQuad SourceQuad(const TTileGeometry& tileset, uint32_t gid, uint32_t cell)
 {
     const int32_t localIndex = static_cast<int32_t>(gid - static_cast<uint32_t>(tileset.FirstGID));
-    const gfx::TQuad plain = gfx::TQuad::FromRect(tileset.ChunkRenderRect(localIndex));
+    const TIntRect r = tileset.ChunkRenderRect(localIndex);
+    const gfx::TQuad plain = gfx::TQuad::FromRect(r.Left, r.Top, r.Width, r.Height);
     const bool flip = cell & GIDFlagFlip;
     const bool mirror = cell & GIDFlagMirror;
     const float left = mirror ? plain.TopRight.X : plain.TopLeft.X;

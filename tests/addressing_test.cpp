@@ -9,7 +9,6 @@
 namespace tiled {
 namespace {
 
-using gfx::TQuad;
 using testsupport::ScratchDir;
 
 TEST(Addressing, CellValuesSplitIntoGidAndFlags)
@@ -39,17 +38,6 @@ TEST(Addressing, CellValuesSplitIntoGidAndFlags)
         EXPECT_EQ((bits & GIDFlagFlip) != 0, c.flip) << std::hex << c.cell;
         EXPECT_EQ((bits & GIDFlagMirror) != 0, c.mirror) << std::hex << c.cell;
     }
-}
-
-TEST(Addressing, FlipAndMirrorExchangeQuadCorners)
-{
-    const TQuad q = TQuad::FromRect({1, 2, 10, 20});
-    EXPECT_EQ(q, (TQuad{{1, 2}, {11, 2}, {11, 22}, {1, 22}}));
-    EXPECT_EQ(q.Flip(), (TQuad{{1, 22}, {11, 22}, {11, 2}, {1, 2}}));
-    EXPECT_EQ(q.Mirror(), (TQuad{{11, 2}, {1, 2}, {1, 22}, {11, 22}}));
-    // Both: the tile turned by 180 degrees, whichever comes first.
-    EXPECT_EQ(q.Flip().Mirror(), (TQuad{{11, 22}, {1, 22}, {1, 2}, {11, 2}}));
-    EXPECT_EQ(q.Flip().Mirror(), q.Mirror().Flip());
 }
 
 // A map with embedded tilesets whose FirstGID values are listed in this order.

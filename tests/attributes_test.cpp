@@ -1,5 +1,7 @@
+#include "tiled/Attributes.hpp"
+#include "tiled/EnumNames.hpp"
 #include "tiled/Errors.hpp"
-#include "tiled/Model.hpp"
+#include "tiled/Numbers.hpp"
 #include "tiled/Xml.hpp"
 
 #include <bit>

@@ -84,6 +84,18 @@ TEST_F(GfxTest, CanvasNeedsAnInitialisedDeviceAndInitialisesOnce)
     canvas->EndScene();
 }
 
+// The corner exchanges that flip and mirror a tile.
+TEST(Addressing, FlipAndMirrorExchangeQuadCorners)
+{
+    const TQuad q = TQuad::FromRect(1, 2, 10, 20);
+    EXPECT_EQ(q, (TQuad{{1, 2}, {11, 2}, {11, 22}, {1, 22}}));
+    EXPECT_EQ(q.Flip(), (TQuad{{1, 22}, {11, 22}, {11, 2}, {1, 2}}));
+    EXPECT_EQ(q.Mirror(), (TQuad{{11, 2}, {1, 2}, {1, 22}, {11, 22}}));
+    // Both: the tile turned by 180 degrees, whichever comes first.
+    EXPECT_EQ(q.Flip().Mirror(), (TQuad{{11, 22}, {1, 22}, {1, 2}, {11, 2}}));
+    EXPECT_EQ(q.Flip().Mirror(), q.Mirror().Flip());
+}
+
 struct MappingCase {
     const char* Name;
     TQuad (*Turn)(const TQuad&);

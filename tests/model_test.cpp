@@ -1,5 +1,5 @@
+#include "tiled/EnumNames.hpp"
 #include "tiled/Map.hpp"
-#include "tiled/Model.hpp"
 
 #include <climits>
 #include <gtest/gtest.h>

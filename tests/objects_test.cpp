@@ -1,4 +1,5 @@
 #include "tests/ReaderFixtures.hpp"
+#include "tiled/EnumNames.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
 

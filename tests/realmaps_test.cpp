@@ -3,6 +3,7 @@
 // walls, roads, flags), not computed by the generator's code.
 
 #include "testsupport/Folders.hpp"
+#include "tiled/EnumNames.hpp"
 #include "tiled/Map.hpp"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "testsupport/Folders.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/Paths.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -55,7 +56,7 @@ std::vector<std::string> Names(const std::map<std::string, std::string>& files)
 TEST(TestData, GeneratorWritesTheCommittedFilesByteForByte)
 {
     testsupport::ScratchDir dir;
-    const std::string command = std::string(TMX_BINARY_DIR "/tools/mktestdata '") + dir.Path().string() + "'";
+    const std::string command = std::string(TMX_TOOL " '") + dir.Path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const auto generated = FilesUnder(dir.Path());
@@ -67,7 +68,7 @@ TEST(TestData, GeneratorWritesTheCommittedFilesByteForByte)
 
 TEST(TestData, GeneratorRejectsAMissingFolderArgument)
 {
-    EXPECT_NE(std::system(TMX_BINARY_DIR "/tools/mktestdata 2>/dev/null"), 0);
+    EXPECT_NE(std::system(TMX_TOOL " 2>/dev/null"), 0);
 }
 
 struct SurfaceDeleter {

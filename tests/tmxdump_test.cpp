@@ -30,7 +30,7 @@ DumpResult Dump(const ScratchDir& dir, const std::string& arguments)
 {
     const std::string out = (dir.Path() / "stdout.txt").string();
     const std::string err = (dir.Path() / "stderr.txt").string();
-    const std::string command = "'" TMX_BINARY_DIR "/tools/tmxdump' " + arguments + " >'" + out + "' 2>'" + err + "'";
+    const std::string command = "'" TMX_TOOL "' " + arguments + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
 }

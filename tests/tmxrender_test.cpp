@@ -45,7 +45,7 @@ protected:
     RunResult Run(const std::string& arguments, const std::string& workingDir = ".") const
     {
         const std::string err = (scratch.Path() / "stderr.txt").string();
-        const std::string command = "cd '" + workingDir + "' && '" TMX_BINARY_DIR "/tools/tmxrender' " + arguments +
+        const std::string command = "cd '" + workingDir + "' && '" TMX_TOOL "' " + arguments +
                                     " 2>'" + err + "'";
         const int status = std::system(command.c_str());
         std::ifstream in(err);

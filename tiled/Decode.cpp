@@ -1,7 +1,7 @@
 #include "tiled/Decode.hpp"
 
 #include "tiled/Errors.hpp"
-#include "tiled/Model.hpp"
+#include "tiled/Numbers.hpp"
 
 #include <algorithm>
 #include <array>

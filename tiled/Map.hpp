@@ -1,6 +1,7 @@
 #pragma once
 // The map document: a TMX file and the TSX files it names, read into the map model.
 
+#include "tiled/Addressing.hpp"
 #include "tiled/Model.hpp"
 
 #include <cstdint>
@@ -10,20 +11,6 @@
 namespace tiled {
 
 class XmlNode;
-
-// The cell value's low 29 bits are the global tile id; bit 30 flips the tile top to bottom and
-// bit 31 mirrors it left to right. Bit 29 is cleared with them and has no effect.
-constexpr uint32_t GIDMask = 0x1FFFFFFFu;
-constexpr uint32_t GIDFlagFlip = 0x40000000u;
-constexpr uint32_t GIDFlagMirror = 0x80000000u;
-
-// The gids in [Low, High) all resolve to Tileset (null: no owner) under GIDToTileset.
-struct TGIDRange {
-    const TTileset* Tileset = nullptr;
-    int64_t Low = 0;
-    int64_t High = 0;
-    bool Contains(uint32_t gid) const { return gid >= Low && gid < High; }
-};
 
 class TTiledMap {
 public:
@@ -96,10 +83,5 @@ private:
     std::vector<TLayer> FLayers;
     bool FActive = false;
 };
-
-// The folder part of a file name, up to and including its last "/" or "\"; empty when none.
-std::string ExtractFilePath(const std::string& fileName);
-// The name with every "\" turned into "/", the separator this system opens files by.
-std::string NativePath(std::string path);
 
 } // namespace tiled

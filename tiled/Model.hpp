@@ -1,22 +1,17 @@
 #pragma once
-// The in-memory form of a loaded map, and the readers that turn one XML attribute into one
-// field of it. Records are plain values: copying one copies everything it holds.
+// The in-memory form of a loaded map: its enumerations and records. Records are plain values:
+// copying one copies everything it holds.
 
-#include "gfx/Geometry.hpp"
+#include "tiled/Geometry.hpp"
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tiled {
 
 class XmlNode;
-
-using gfx::TIntRect;
-using gfx::TPoint2f;
 
 enum class TEncodingType : uint8_t { etNone, etBase64, etCSV };
 enum class TCompressionType : uint8_t { ctNone, ctGZip, ctZLib };
@@ -25,15 +20,6 @@ enum class TTileObjectPrimitive : uint8_t { topEllipse, topPoligon, topPolyLine 
 enum class TLayerType : uint8_t { ltLayer, ltObjectGroup, ltImageLayer };
 enum class TMapOrientation : uint8_t { moOrthogonal, moIsometric, moStaggered };
 enum class TMapRenderOrder : uint8_t { mroRightDown, mroRightUp, mroLeftDown, mroLeftUp };
-
-// The enumerators by name, as they are printed by tools.
-std::string_view ToString(TEncodingType v);
-std::string_view ToString(TCompressionType v);
-std::string_view ToString(TObjectsDrawOrder v);
-std::string_view ToString(TTileObjectPrimitive v);
-std::string_view ToString(TLayerType v);
-std::string_view ToString(TMapOrientation v);
-std::string_view ToString(TMapRenderOrder v);
 
 struct TVector2Integer {
     std::array<int32_t, 2> Data{};
@@ -186,56 +172,5 @@ struct TTileset {
     // The source rectangle of the tile with local index `localIndex` in the tileset image.
     TIntRect ChunkRenderRect(int32_t localIndex) const { return Geometry().ChunkRenderRect(localIndex); }
 };
-
-// ---------------------------------------------------------------------------------------------
-// Text to number conversions. "Try" forms report failure; the others raise ConvertError.
-
-// Integer rule: leading blanks, one sign, decimal digits or a hex prefix ("$", "x", "X", "0x",
-// "0X") with hex digits, nothing after. Decimal must fit a signed 32-bit value; hex may use all
-// 32 bits and is taken as the bit pattern.
-bool TryStrToInt(std::string_view text, int32_t& value);
-// Tile id rule: the integer rule, also taking decimal 2147483648..4294967295 as the bit pattern.
-bool TryStrToTileId(std::string_view text, int32_t& value);
-// Number rule: blanks, sign, digits with at most one `decimalSeparator`, an exponent, blanks.
-bool TryStrToFloat(std::string_view text, float& value, char decimalSeparator);
-
-// A short decimal at the start of [p, end): a "-" at most, digits with one "." at most, and few
-// enough digits that the number rule with a "." separator reads it exactly. On success stores it,
-// moves `p` past it and returns true; otherwise returns false and leaves `value` alone.
-bool TryReadShortDecimal(const char*& p, const char* end, float& value);
-
-int32_t StrToInt(std::string_view text);
-int32_t StrToTileId(std::string_view text);
-float StrToFloatStrict(std::string_view text);
-
-// The decimal separator of the process's number format: taken once from the user's locale at
-// start-up, "." when the locale gives none. The reader never changes it.
-char DecimalSeparator();
-
-// "#AARRGGBB" or "#RRGGBB" (the "#" optional) as 0xAARRGGBB; RRGGBB is opaque.
-std::optional<uint32_t> ColorFromText(std::string_view text);
-
-// ---------------------------------------------------------------------------------------------
-// Attribute readers: each looks up one attribute (name ignoring case) and fills one field. The
-// result tells whether the attribute is there. Readers with a default store it first.
-
-bool ReadAttr(const XmlNode& node, std::string_view name, std::string& target);
-bool ReadAttrInt(const XmlNode& node, std::string_view name, int32_t& target, int32_t def);
-// ReadAttrInt for attributes that hold a tile id ("gid"), by the tile id rule.
-bool ReadAttrTileId(const XmlNode& node, std::string_view name, int32_t& target, int32_t def);
-bool ReadAttrFloat(const XmlNode& node, std::string_view name, float& target, float def);
-bool ReadAttrBool(const XmlNode& node, std::string_view name, bool& target, bool def);
-bool ReadAttrColor(const XmlNode& node, std::string_view name, uint32_t& target, uint32_t def);
-bool ReadAttrOrientation(const XmlNode& node, std::string_view name, TMapOrientation& target);
-bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderOrder& target);
-bool ReadAttrDrawOrder(const XmlNode& node, std::string_view name, TObjectsDrawOrder& target,
-                       TObjectsDrawOrder def);
-// A terrain list "a,b,c,d". An empty piece, or a missing one, means "no terrain" and stores -1;
-// any other piece that is no integer raises ConvertError (earlier pieces stay stored).
-bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target);
-bool ReadAttrEncoding(const XmlNode& node, std::string_view name, TEncodingType& target,
-                      TEncodingType def);
-bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressionType& target,
-                         TCompressionType def);
 
 } // namespace tiled

@@ -1,23 +1,11 @@
 #include "tiled/Map.hpp"
 
+#include "tiled/Attributes.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/Paths.hpp"
 #include "tiled/Xml.hpp"
 
-#include <algorithm>
-
 namespace tiled {
-
-std::string ExtractFilePath(const std::string& fileName)
-{
-    const std::size_t last = fileName.find_last_of("/\\");
-    return last == std::string::npos ? std::string() : fileName.substr(0, last + 1);
-}
-
-std::string NativePath(std::string path)
-{
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
 
 void TTiledMap::LoadFromTMX(const std::string& fileName)
 {
@@ -75,30 +63,6 @@ void TTiledMap::ReadProperty(const XmlNode& element, TProperty& property)
     ReadAttr(element, "name", property.Name);
     ReadAttr(element, "value", property.Value);
     ReadAttr(element, "type", property.AType);
-}
-
-const TTileset* TTiledMap::GIDToTileset(uint32_t gid) const
-{
-    for (std::size_t i = 0; i < FTilesets.size(); ++i) {
-        // FirstGID is signed: a negative one is below every gid, so compare in 64 bits.
-        if (int64_t{gid} < int64_t{FTilesets[i].FirstGID})
-            return i == 0 ? nullptr : &FTilesets[i - 1];
-    }
-    return FTilesets.empty() ? nullptr : &FTilesets.back();
-}
-
-// The walk ends at tileset i when gid < FirstGID(i) and gid passed every earlier FirstGID, so
-// the gids that end it there run from the highest earlier FirstGID up to FirstGID(i).
-TGIDRange TTiledMap::GIDToTilesetRange(uint32_t gid) const
-{
-    int64_t low = 0;
-    for (std::size_t i = 0; i < FTilesets.size(); ++i) {
-        const int64_t first = FTilesets[i].FirstGID;
-        if (int64_t{gid} < first)
-            return {i == 0 ? nullptr : &FTilesets[i - 1], low, first};
-        low = std::max(low, first);
-    }
-    return {FTilesets.empty() ? nullptr : &FTilesets.back(), low, int64_t{1} << 32};
 }
 
 } // namespace tiled

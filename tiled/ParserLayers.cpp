@@ -1,7 +1,9 @@
 // Tile layers with their cell data, object groups with their objects, image layers and images.
 
+#include "tiled/Attributes.hpp"
 #include "tiled/Decode.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/Numbers.hpp"
 #include "tiled/Xml.hpp"
 
 #include <algorithm>

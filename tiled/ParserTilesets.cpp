@@ -1,7 +1,10 @@
 // Tilesets, embedded in the map or in a TSX file of their own, with their per-tile data.
 
+#include "tiled/Attributes.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/Numbers.hpp"
+#include "tiled/Paths.hpp"
 #include "tiled/Xml.hpp"
 
 namespace tiled {

@@ -1,5 +1,7 @@
 #include "tools/MapJson.hpp"
 
+#include "tiled/EnumNames.hpp"
+
 #include <charconv>
 #include <cstdio>
 

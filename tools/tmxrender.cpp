@@ -6,6 +6,7 @@
 #include "render/Control.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/Paths.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

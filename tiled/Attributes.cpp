@@ -1,0 +1,165 @@
+#include "tiled/Attributes.hpp"
+
+#include "tiled/Numbers.hpp"
+#include "tiled/Xml.hpp"
+
+#include <utility>
+
+namespace tiled {
+
+namespace {
+
+std::string_view AttrText(const XmlNode& node, std::string_view name, bool& present)
+{
+    const auto value = node.AttributeByName(name);
+    present = value.has_value();
+    return value.value_or(std::string_view());
+}
+
+template <typename Enum, std::size_t N>
+bool ReadKeyword(const XmlNode& node, std::string_view name, Enum& target,
+                 const std::pair<std::string_view, Enum> (&keywords)[N])
+{
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    for (const auto& [keyword, value] : keywords) {
+        if (text == keyword) {
+            target = value;
+            break;
+        }
+    }
+    return present;
+}
+
+} // namespace
+
+bool ReadAttr(const XmlNode& node, std::string_view name, std::string& target)
+{
+    bool present = false;
+    target = AttrText(node, name, present);
+    return present;
+}
+
+bool ReadAttrInt(const XmlNode& node, std::string_view name, int32_t& target, int32_t def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present && !TryStrToInt(text, target))
+        target = def;
+    return present;
+}
+
+bool ReadAttrTileId(const XmlNode& node, std::string_view name, int32_t& target, int32_t def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present && !TryStrToTileId(text, target))
+        target = def;
+    return present;
+}
+
+bool ReadAttrFloat(const XmlNode& node, std::string_view name, float& target, float def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present && !TryStrToFloat(text, target, DecimalSeparator()))
+        target = def;
+    return present;
+}
+
+bool ReadAttrBool(const XmlNode& node, std::string_view name, bool& target, bool def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present)
+        target = text != "0";
+    return present;
+}
+
+bool ReadAttrColor(const XmlNode& node, std::string_view name, uint32_t& target, uint32_t def)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present)
+        target = ColorFromText(text).value_or(def);
+    return present;
+}
+
+bool ReadAttrOrientation(const XmlNode& node, std::string_view name, TMapOrientation& target)
+{
+    static constexpr std::pair<std::string_view, TMapOrientation> keywords[] = {
+        {"orthogonal", TMapOrientation::moOrthogonal},
+        {"isometric", TMapOrientation::moIsometric},
+        {"staggered", TMapOrientation::moStaggered},
+    };
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderOrder& target)
+{
+    static constexpr std::pair<std::string_view, TMapRenderOrder> keywords[] = {
+        {"right-down", TMapRenderOrder::mroRightDown},
+        {"right-up", TMapRenderOrder::mroRightUp},
+        {"left-down", TMapRenderOrder::mroLeftDown},
+        {"left-up", TMapRenderOrder::mroLeftUp},
+    };
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrDrawOrder(const XmlNode& node, std::string_view name, TObjectsDrawOrder& target,
+                       TObjectsDrawOrder def)
+{
+    static constexpr std::pair<std::string_view, TObjectsDrawOrder> keywords[] = {
+        {"index", TObjectsDrawOrder::odoIndex},
+        {"topdown", TObjectsDrawOrder::odoTopDown},
+    };
+    target = def;
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrEncoding(const XmlNode& node, std::string_view name, TEncodingType& target, TEncodingType def)
+{
+    static constexpr std::pair<std::string_view, TEncodingType> keywords[] = {
+        {"base64", TEncodingType::etBase64},
+        {"csv", TEncodingType::etCSV},
+    };
+    target = def;
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressionType& target,
+                         TCompressionType def)
+{
+    static constexpr std::pair<std::string_view, TCompressionType> keywords[] = {
+        {"gzip", TCompressionType::ctGZip},
+        {"zlib", TCompressionType::ctZLib},
+    };
+    target = def;
+    return ReadKeyword(node, name, target, keywords);
+}
+
+bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target)
+{
+    bool present = false;
+    std::string_view text = AttrText(node, name, present);
+    if (!present)
+        return false;
+    for (uint8_t i = 0; i < 4; ++i) {
+        if (text.empty()) {
+            target.SetData(i, -1); // no piece left: that corner has no terrain
+            continue;
+        }
+        const std::size_t comma = text.find(',');
+        const std::string_view piece = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+        target.SetData(i, piece.empty() ? -1 : StrToInt(piece));
+    }
+    return true;
+}
+
+} // namespace tiled

@@ -1,0 +1,35 @@
+#pragma once
+// The attribute readers: each looks up one attribute of an element (its name ignoring case) and
+// fills one field of the map model. The result tells whether the attribute is there; readers with
+// a default store it first, so the field is defined either way.
+
+#include "tiled/Model.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tiled {
+
+class XmlNode;
+
+bool ReadAttr(const XmlNode& node, std::string_view name, std::string& target);
+bool ReadAttrInt(const XmlNode& node, std::string_view name, int32_t& target, int32_t def);
+// ReadAttrInt for attributes that hold a tile id ("gid"), by the tile id rule.
+bool ReadAttrTileId(const XmlNode& node, std::string_view name, int32_t& target, int32_t def);
+bool ReadAttrFloat(const XmlNode& node, std::string_view name, float& target, float def);
+bool ReadAttrBool(const XmlNode& node, std::string_view name, bool& target, bool def);
+bool ReadAttrColor(const XmlNode& node, std::string_view name, uint32_t& target, uint32_t def);
+bool ReadAttrOrientation(const XmlNode& node, std::string_view name, TMapOrientation& target);
+bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderOrder& target);
+bool ReadAttrDrawOrder(const XmlNode& node, std::string_view name, TObjectsDrawOrder& target,
+                       TObjectsDrawOrder def);
+// A terrain list "a,b,c,d". An empty piece, or a missing one, means "no terrain" and stores -1;
+// any other piece that is no integer raises ConvertError (earlier pieces stay stored).
+bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target);
+bool ReadAttrEncoding(const XmlNode& node, std::string_view name, TEncodingType& target,
+                      TEncodingType def);
+bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressionType& target,
+                         TCompressionType def);
+
+} // namespace tiled
