@@ -176,28 +176,25 @@ static pugi::xml_node_struct* FirstElementFrom(pugi::xml_node n)
     }
 }
 
-XmlNode::ElementIterator& XmlNode::ElementIterator::operator++()
-{
-    node_ = FirstElementFrom(Handle(node_).next_sibling());
-    return *this;
-}
-
-XmlNode::Elements XmlNode::Children() const
-{
-    return Elements(node_ ? FirstElementFrom(Handle(node_).first_child()) : nullptr);
-}
-
 // Under ParseFlags only elements have names, so the library's search by name finds elements
 // alone, with one call per element found instead of several per child.
-XmlNode::NamedElements::Iterator& XmlNode::NamedElements::Iterator::operator++()
+pugi::xml_node_struct* XmlNode::ElementIterator::NextNamed(pugi::xml_node_struct* n, const char* name)
 {
-    node_ = std::bit_cast<pugi::xml_node_struct*>(Handle(node_).next_sibling(name_));
-    return *this;
+    return std::bit_cast<pugi::xml_node_struct*>(Handle(n).next_sibling(name));
 }
 
-XmlNode::NamedElements XmlNode::Children(const char* name) const
+pugi::xml_node_struct* XmlNode::ElementIterator::NextElement(pugi::xml_node_struct* n)
 {
-    return NamedElements(node_ ? std::bit_cast<pugi::xml_node_struct*>(Handle(node_).child(name)) : nullptr, name);
+    return FirstElementFrom(Handle(n).next_sibling());
+}
+
+XmlNode::Elements XmlNode::Children(const char* name) const
+{
+    pugi::xml_node_struct* first = nullptr;
+    if (node_)
+        first = name ? std::bit_cast<pugi::xml_node_struct*>(Handle(node_).child(name))
+                     : FirstElementFrom(Handle(node_).first_child());
+    return Elements(first, name);
 }
 
 XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}

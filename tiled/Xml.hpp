@@ -32,12 +32,9 @@ public:
 
     class ElementIterator;
     class Elements;
-    // The child elements in document order; text, comments and the like are skipped.
-    Elements Children() const;
-    // The child elements named exactly `name` (which must stay alive while they are walked), in
-    // document order. Cheaper than filtering Children() when a reader wants one kind only.
-    class NamedElements;
-    NamedElements Children(const char* name) const;
+    // The child elements in document order, text, comments and the like skipped; with a `name`
+    // (which must stay alive while they are walked), only the elements named exactly that.
+    Elements Children(const char* name = nullptr) const;
 
 private:
     friend class XmlDocument;
@@ -61,46 +58,31 @@ private:
 class XmlNode::ElementIterator {
 public:
     XmlNode operator*() const { return XmlNode(node_); }
-    ElementIterator& operator++();
+    // Inline, so that the choice costs the walk no call of its own.
+    ElementIterator& operator++()
+    {
+        node_ = name_ ? NextNamed(node_, name_) : NextElement(node_);
+        return *this;
+    }
     bool operator!=(const ElementIterator& o) const { return node_ != o.node_; }
 
 private:
-    friend class XmlNode;
-    explicit ElementIterator(pugi::xml_node_struct* n) : node_(n) {}
+    friend class XmlNode::Elements;
+    ElementIterator(pugi::xml_node_struct* n, const char* name) : node_(n), name_(name) {}
+    static pugi::xml_node_struct* NextNamed(pugi::xml_node_struct* n, const char* name);
+    static pugi::xml_node_struct* NextElement(pugi::xml_node_struct* n);
     pugi::xml_node_struct* node_;
+    const char* name_; // null: every element
 };
 
 class XmlNode::Elements {
 public:
-    ElementIterator begin() const { return ElementIterator(first_); }
-    ElementIterator end() const { return ElementIterator(nullptr); }
+    ElementIterator begin() const { return ElementIterator(first_, name_); }
+    ElementIterator end() const { return ElementIterator(nullptr, name_); }
 
 private:
     friend class XmlNode;
-    explicit Elements(pugi::xml_node_struct* first) : first_(first) {}
-    pugi::xml_node_struct* first_;
-};
-
-class XmlNode::NamedElements {
-public:
-    class Iterator {
-    public:
-        XmlNode operator*() const { return XmlNode(node_); }
-        Iterator& operator++();
-        bool operator!=(const Iterator& o) const { return node_ != o.node_; }
-
-    private:
-        friend class NamedElements;
-        Iterator(pugi::xml_node_struct* n, const char* name) : node_(n), name_(name) {}
-        pugi::xml_node_struct* node_;
-        const char* name_;
-    };
-    Iterator begin() const { return Iterator(first_, name_); }
-    Iterator end() const { return Iterator(nullptr, name_); }
-
-private:
-    friend class XmlNode;
-    NamedElements(pugi::xml_node_struct* first, const char* name) : first_(first), name_(name) {}
+    Elements(pugi::xml_node_struct* first, const char* name) : first_(first), name_(name) {}
     pugi::xml_node_struct* first_;
     const char* name_;
 };
