@@ -10,15 +10,25 @@
 
 namespace tiled {
 
+// An image layer reads its position between its visibility and its offsets.
+void TTiledMap::ReadLayerAttributes(const XmlNode& element, TLayer& layer)
+{
+    ReadAttr(element, "name", layer.Name);
+    ReadAttrFloat(element, "opacity", layer.Opacity, 1.0f);
+    ReadAttrBool(element, "visible", layer.Visible, true);
+    if (layer.LayerType == TLayerType::ltImageLayer) {
+        ReadAttrInt(element, "x", layer.X, 0);
+        ReadAttrInt(element, "y", layer.Y, 0);
+    }
+    ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
+    ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+}
+
 void TTiledMap::ReadLayer(const XmlNode& element)
 {
     TLayer& layer = FLayers.emplace_back();
     layer.LayerType = TLayerType::ltLayer;
-    ReadAttr(element, "name", layer.Name);
-    ReadAttrFloat(element, "opacity", layer.Opacity, 1.0f);
-    ReadAttrBool(element, "visible", layer.Visible, true);
-    ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
-    ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    ReadLayerAttributes(element, layer);
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties")
             ReadProperties(child, layer.Properties);
@@ -80,11 +90,7 @@ void TTiledMap::ReadObjectGroup(const XmlNode& element)
 {
     TLayer& layer = FLayers.emplace_back();
     layer.LayerType = TLayerType::ltObjectGroup;
-    ReadAttr(element, "name", layer.Name);
-    ReadAttrFloat(element, "opacity", layer.Opacity, 1.0f);
-    ReadAttrBool(element, "visible", layer.Visible, true);
-    ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
-    ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    ReadLayerAttributes(element, layer);
     ReadAttrDrawOrder(element, "draworder", layer.DrawOrder, TObjectsDrawOrder::odoTopDown);
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties") {
@@ -164,13 +170,7 @@ void TTiledMap::ReadImageLayer(const XmlNode& element)
 {
     TLayer& layer = FLayers.emplace_back();
     layer.LayerType = TLayerType::ltImageLayer;
-    ReadAttr(element, "name", layer.Name);
-    ReadAttrFloat(element, "opacity", layer.Opacity, 1.0f);
-    ReadAttrBool(element, "visible", layer.Visible, true);
-    ReadAttrInt(element, "x", layer.X, 0);
-    ReadAttrInt(element, "y", layer.Y, 0);
-    ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
-    ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    ReadLayerAttributes(element, layer);
     ReadAttrDrawOrder(element, "draworder", layer.DrawOrder, TObjectsDrawOrder::odoTopDown);
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties")
