@@ -79,8 +79,8 @@ TSDLCanvas::TSDLCanvas(TCustomDevice& device) : FDevice(device) {}
 
 TSDLCanvas::~TSDLCanvas()
 {
-    if (FReleaseSubscription != 0)
-        FDevice.UnsubscribeTextureRelease(FReleaseSubscription);
+    if (FRenderer)
+        FDevice.OnTextureRelease(nullptr);
 }
 
 bool TSDLCanvas::Initialize()
@@ -89,7 +89,7 @@ bool TSDLCanvas::Initialize()
         return false;
     FLastSDLColors.fill(ToSDLColor(ColorWhite));
     FRenderer = FDevice.Renderer();
-    FReleaseSubscription = FDevice.SubscribeTextureRelease([this](SDL_Texture* t) { ForgetTexture(t); });
+    FDevice.OnTextureRelease([this](SDL_Texture* t) { ForgetTexture(t); });
     FVertices = std::make_unique_for_overwrite<SDL_Vertex[]>(InitialQuadCapacity * 4);
     FVertexCapacity = InitialQuadCapacity * 4;
     GrowIndices(InitialQuadCapacity);

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -22,20 +21,18 @@ public:
     // The renderer; null until Initialize has succeeded.
     virtual SDL_Renderer* Renderer() const = 0;
 
-    // Whoever may still hold a texture of this device (a canvas with quads not yet submitted)
-    // hears of it before the texture is destroyed. The id returned unsubscribes.
+    // The canvas that draws with this device may still hold one of its textures in a batch not
+    // yet submitted: it hears of a texture before the texture is destroyed.
     using TTextureReleaseHandler = std::function<void(SDL_Texture*)>;
-    int SubscribeTextureRelease(TTextureReleaseHandler handler);
-    void UnsubscribeTextureRelease(int id);
-    void NotifyTextureRelease(SDL_Texture* texture) const;
+    void OnTextureRelease(TTextureReleaseHandler handler) { FOnTextureRelease = std::move(handler); }
+    void NotifyTextureRelease(SDL_Texture* texture) const
+    {
+        if (FOnTextureRelease)
+            FOnTextureRelease(texture);
+    }
 
 private:
-    struct TSubscription {
-        int Id;
-        TTextureReleaseHandler Handler;
-    };
-    std::vector<TSubscription> FReleaseSubscriptions;
-    int FNextSubscriptionId = 1;
+    TTextureReleaseHandler FOnTextureRelease;
 };
 
 // Renders into a window (not owned) with the best renderer SDL offers for it.

@@ -15,7 +15,7 @@ namespace gfx {
 
 class TSDLCanvas final : public TCustomCanvas {
 public:
-    // The device must outlive the canvas.
+    // The device must outlive the canvas, and carries no other canvas.
     explicit TSDLCanvas(TCustomDevice& device);
     ~TSDLCanvas() override;
     TSDLCanvas(const TSDLCanvas&) = delete;
@@ -49,7 +49,6 @@ private:
 
     TCustomDevice& FDevice;
     SDL_Renderer* FRenderer = nullptr;
-    int FReleaseSubscription = 0;
     int FSceneDepth = 0;
 
     // The last texture looked up, kept while it lives: most quads use the same one.
