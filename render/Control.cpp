@@ -147,11 +147,12 @@ void TTiledMapControl::RenderTileLayer(const TLayer& layer)
     TTileSource source;
     // The positions wrap in 32 bits as the products of a map that large would.
     uint32_t top = 0;
-    for (std::size_t k = 0; k < cellCount; top += static_cast<uint32_t>(tileHeight)) {
-        const std::size_t rowEnd = std::min(k + width, cellCount);
+    for (std::size_t row = 0; row * width < cellCount; ++row, top += static_cast<uint32_t>(tileHeight)) {
+        const int32_t* rowCells = cells + row * width;
+        const std::size_t columns = std::min(width, cellCount - row * width);
         uint32_t left = 0;
-        for (; k < rowEnd; ++k, left += static_cast<uint32_t>(tileWidth)) {
-            const uint32_t cell = static_cast<uint32_t>(cells[k]);
+        for (std::size_t column = 0; column < columns; ++column, left += static_cast<uint32_t>(tileWidth)) {
+            const uint32_t cell = static_cast<uint32_t>(rowCells[column]);
             const uint32_t gid = cell & GIDMask;
             if (gid == 0)
                 continue;
