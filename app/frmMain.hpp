@@ -36,12 +36,12 @@ private:
 
     TViewerParts& FParts;
     std::unique_ptr<TGraphicsBridge> FFMBridge;
-    float FScreenScale = 0.0f;
+    float FScreenScale = 0.0f; // the interface names it, though nothing reads it
     std::unique_ptr<gfx::TGraphicsDeviceProvider> FDeviceProvider;
     std::unique_ptr<gfx::TCustomDevice> FEngineDevice;
     std::unique_ptr<gfx::TCustomCanvas> FEngineCanvas;
     std::unique_ptr<gfx::TMultimediaTimer> FEngineTimer;
-    int32_t FEngineTicks = 0;
+    int32_t FEngineTicks = 0; // the interface names it, though nothing reads it
     std::unique_ptr<tiled::TTiledMapControl> FMapControl;
 };
 

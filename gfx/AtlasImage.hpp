@@ -15,6 +15,8 @@ enum class TAlphaFormatRequest : uint8_t { DontCare, NonPremultiplied, Premultip
 
 class TAtlasImage {
 public:
+    // `subscribedTextures`: the interface names it, though nothing reads it; every texture tells
+    // the device before it goes.
     TAtlasImage(TCustomDevice& device, bool subscribedTextures);
     ~TAtlasImage();
     TAtlasImage(const TAtlasImage&) = delete;
@@ -22,7 +24,8 @@ public:
 
     // Discards every texture, then decodes the file (format chosen by its extension) into
     // texture 0. A file that cannot be opened or decoded leaves no texture and raises nothing.
-    // Textures keep the file's straight alpha whatever `alpha` asks for.
+    // `alpha`: the interface names it, though nothing reads it; textures keep the file's
+    // straight alpha.
     bool LoadFromFile(const std::string& fileName, TAlphaFormatRequest alpha = TAlphaFormatRequest::DontCare);
 
     int TextureCount() const;

@@ -25,7 +25,7 @@ public:
     // Reads the TMX file into this map, replacing the lists it held. Raises on any failure; the
     // map is then inactive and keeps what was read before the error.
     void LoadFromTMX(const std::string& fileName);
-    // Maps stored as JSON are not read: this does nothing.
+    // The interface names it, though nothing reads maps stored as JSON: this does nothing.
     void LoadFromJSON(const std::string& fileName);
 
     // The tileset that owns the global tile id `gid` (flags already cleared): the tileset before
