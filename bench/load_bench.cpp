@@ -11,6 +11,7 @@
 #include "BenchMaps.hpp"
 #include "HeapCounter.hpp"
 
+#include "testsupport/Folders.hpp"
 #include "tiled/Map.hpp"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -50,34 +50,6 @@ struct LoadCase {
     std::size_t floorPeakBytes = 0;
     double loadMs = 0.0;
     double floorMs = 0.0;
-};
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "load_bench_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        const std::string path = (path_ / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-private:
-    fs::path path_;
 };
 
 std::size_t CellBytesOf(const tiled::TTiledMap& map)
@@ -147,20 +119,20 @@ void CheckObjectMap(const LoadCase& c)
 
 // ------------------------------------------------------------------------------------------------
 
-std::vector<LoadCase> GenerateCases(const TempFolder& folder)
+std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder)
 {
-    using benchmaps::CellEncoding;
+    using benchmaps::Encoding;
     struct TileLayerCase {
         const char* name;
-        CellEncoding encoding;
+        Encoding encoding;
         int size;
     };
     static constexpr TileLayerCase tileLayerCases[] = {
-        {"csv", CellEncoding::Csv, LayerSize},
-        {"base64", CellEncoding::Base64, LayerSize},
-        {"zlib", CellEncoding::ZLib, LayerSize},
-        {"gzip", CellEncoding::GZip, LayerSize},
-        {"elements", CellEncoding::Elements, ElementLayerSize},
+        {"csv", Encoding::Csv, LayerSize},
+        {"base64", Encoding::Base64, LayerSize},
+        {"zlib", Encoding::Base64Zlib, LayerSize},
+        {"gzip", Encoding::Base64Gzip, LayerSize},
+        {"elements", Encoding::Elements, ElementLayerSize},
     };
     std::vector<LoadCase> cases;
     for (const TileLayerCase& t : tileLayerCases) {
@@ -372,7 +344,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     try {
-        const TempFolder folder;
+        const testsupport::ScratchDir folder;
         std::vector<LoadCase> cases = GenerateCases(folder);
         if (!realMaps.empty())
             AddRealMaps(realMaps, cases);

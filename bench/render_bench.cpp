@@ -6,6 +6,9 @@
 #include "gfx/Device.hpp"
 #include "gfx/SDLCanvas.hpp"
 #include "render/Control.hpp"
+#include "testsupport/Folders.hpp"
+#include "testsupport/Surfaces.hpp"
+#include "testsupport/XmlWriter.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -17,13 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <random>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 // Every allocation through operator new is counted, so a frame can show it makes none. The
 // blocks come from malloc behind functions the compiler does not see through, so that it does
@@ -64,17 +65,8 @@ constexpr int DrawnTiles = MapSide * MapSide * LayerCount;
 constexpr int WindowWidth = 1080;
 constexpr int WindowHeight = 715;
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-SurfacePtr MakeSurface(int width, int height)
-{
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    SDL_FillRect(surface.get(), nullptr, 0);
-    return surface;
-}
+using testsupport::MakeSurface;
+using testsupport::SurfacePtr;
 
 // Tiles of the first row are opaque; the others are partly transparent, as upper layers are.
 void WriteTilesetImage(const std::string& path)
@@ -88,7 +80,7 @@ void WriteTilesetImage(const std::string& path)
             pixels[y * (image->pitch / 4) + x] = alpha << 24 | static_cast<uint32_t>(x) << 16 |
                                                  static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x ^ y);
         }
-    IMG_SavePNG(image.get(), path.c_str());
+    testsupport::SavePng(image.get(), path);
 }
 
 // Layer 0 opaque ground, the others every tile, some turned by the flags.
@@ -105,38 +97,31 @@ std::vector<std::vector<uint32_t>> MakeLayers()
     return layers;
 }
 
-void WriteMap(const std::string& path, const std::vector<std::vector<uint32_t>>& layers)
+std::string MapText(const std::vector<std::vector<uint32_t>>& layers)
 {
-    std::ofstream out(path);
-    out << "<map orientation=\"orthogonal\" width=\"" << MapSide << "\" height=\"" << MapSide << "\" tilewidth=\""
-        << TileSize << "\" tileheight=\"" << TileSize << "\"><tileset firstgid=\"1\" tilewidth=\"" << TileSize
-        << "\" tileheight=\"" << TileSize << "\"><image source=\"tiles.png\" width=\"" << ImageSide
-        << "\" height=\"" << ImageSide << "\"/></tileset>";
+    testsupport::XmlWriter xml;
+    xml.Open("map", {{"orientation", "orthogonal"}, {"width", MapSide}, {"height", MapSide}, {"tilewidth", TileSize},
+                     {"tileheight", TileSize}});
+    xml.Open("tileset", {{"firstgid", 1}, {"tilewidth", TileSize}, {"tileheight", TileSize}});
+    xml.Leaf("image", {{"source", "tiles.png"}, {"width", ImageSide}, {"height", ImageSide}});
+    xml.Close();
     for (const auto& cells : layers) {
-        out << "<layer name=\"l\"><data encoding=\"csv\">";
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            out << (i ? "," : "") << cells[i];
-        out << "</data></layer>";
+        xml.Open("layer", {{"name", "l"}});
+        xml.Data(testsupport::Grid(MapSide, MapSide, cells), testsupport::Encoding::Csv);
+        xml.Close();
     }
-    out << "</map>";
+    xml.Close();
+    return xml.Text();
 }
 
 // The map files, written once for the whole run.
 struct World {
-    std::filesystem::path Folder;
-    std::string MapFile;
-    std::vector<std::vector<uint32_t>> Layers;
+    testsupport::ScratchDir Scratch;
+    std::filesystem::path Folder = Scratch.Path();
+    std::vector<std::vector<uint32_t>> Layers = MakeLayers();
+    std::string MapFile = Scratch.Write("map.tmx", MapText(Layers));
 
-    World()
-        : Folder(std::filesystem::temp_directory_path() / ("tmx-render-bench-" + std::to_string(::getpid()))),
-          Layers(MakeLayers())
-    {
-        std::filesystem::create_directories(Folder);
-        WriteTilesetImage((Folder / "tiles.png").string());
-        MapFile = (Folder / "map.tmx").string();
-        WriteMap(MapFile, Layers);
-    }
-    ~World() { std::filesystem::remove_all(Folder); }
+    World() { WriteTilesetImage((Folder / "tiles.png").string()); }
 };
 
 const World& TheWorld()

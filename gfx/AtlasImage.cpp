@@ -1,6 +1,7 @@
 #include "gfx/AtlasImage.hpp"
 
 #include "gfx/Device.hpp"
+#include "gfx/Surface.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,11 +14,6 @@
 namespace gfx {
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // The extensions SDL2_image decodes, as the type names it takes.
 constexpr std::array<std::string_view, 14> KnownExtensions = {

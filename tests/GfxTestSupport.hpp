@@ -4,9 +4,9 @@
 
 #include "gfx/Device.hpp"
 #include "gfx/SDLCanvas.hpp"
+#include "testsupport/Surfaces.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,32 +18,11 @@
 
 namespace gfxtest {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-inline SurfacePtr MakeSurface(int width, int height, uint32_t fill = 0)
-{
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!surface)
-        throw std::runtime_error(SDL_GetError());
-    SDL_FillRect(surface.get(), nullptr, fill);
-    return surface;
-}
-
-inline uint32_t& PixelRef(const SDL_Surface* surface, int x, int y)
-{
-    return static_cast<uint32_t*>(surface->pixels)[y * (surface->pitch / 4) + x];
-}
-
-inline uint32_t PixelAt(const SDL_Surface* surface, int x, int y) { return PixelRef(surface, x, y); }
-
-inline void SavePng(SDL_Surface* surface, const std::string& path)
-{
-    if (IMG_SavePNG(surface, path.c_str()) != 0)
-        throw std::runtime_error(IMG_GetError());
-}
+using testsupport::MakeSurface;
+using testsupport::PixelAt;
+using testsupport::PixelRef;
+using testsupport::SavePng;
+using testsupport::SurfacePtr;
 
 // Every channel of `a` within `tolerance` of that of `b`: SDL blends in 8 bits, dividing by 256.
 inline bool ChannelsNear(uint32_t a, uint32_t b, int tolerance)

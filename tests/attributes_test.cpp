@@ -3,6 +3,7 @@
 #include "tiled/Errors.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Xml.hpp"
+#include "testsupport/ExpectError.hpp"
 
 #include <bit>
 #include <charconv>
@@ -12,6 +13,8 @@
 
 namespace tiled {
 namespace {
+
+using testsupport::ExpectError;
 
 // One element parsed from text: `<e ATTRIBUTES/>`.
 class Element {
@@ -92,12 +95,8 @@ TEST(Attributes, StrictConversionsRaiseWithTheOffendingText)
         {" 1 ", true, "' 1 ' is not a valid integer value"},
     };
     for (const auto& c : cases) {
-        try {
-            c.tileId ? StrToTileId(c.text) : StrToInt(c.text);
-            ADD_FAILURE() << "no error for '" << c.text << "'";
-        } catch (const ConvertError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        SCOPED_TRACE(c.text);
+        ExpectError<ConvertError>([&] { c.tileId ? StrToTileId(c.text) : StrToInt(c.text); }, c.message);
     }
     EXPECT_EQ(StrToInt("$10"), 16);
     EXPECT_EQ(StrToTileId("2147483649"), static_cast<int32_t>(0x80000001u));
@@ -145,12 +144,7 @@ TEST(Attributes, FloatRuleFollowsTheSeparatorItIsGiven)
         else
             EXPECT_EQ(value, -1.0f) << "a failed conversion leaves the value alone";
     }
-    try {
-        StrToFloatStrict("2,3");
-        ADD_FAILURE();
-    } catch (const ConvertError& error) {
-        EXPECT_STREQ(error.what(), "'2,3' is not a valid floating point value");
-    }
+    ExpectError<ConvertError>([] { StrToFloatStrict("2,3"); }, "'2,3' is not a valid floating point value");
 }
 
 // The bits of the float that from_chars, correctly rounded, reads from the whole of `text`.
@@ -325,13 +319,9 @@ TEST(Attributes, TerrainListRaisesForABadPieceKeepingTheCornersStoredBeforeIt)
     for (const auto& c : cases) {
         const Element e(AttributeV(c.text));
         TVector4Integer target{{9, 9, 9, 9}};
-        try {
-            ReadAttrVector4(e.Node(), "v", target);
-            ADD_FAILURE() << "no error for '" << c.text << "'";
-        } catch (const ConvertError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
-        EXPECT_EQ(target.ToString(), c.after) << c.text;
+        SCOPED_TRACE(c.text);
+        ExpectError<ConvertError>([&] { ReadAttrVector4(e.Node(), "v", target); }, c.message);
+        EXPECT_EQ(target.ToString(), c.after);
     }
 }
 

@@ -145,7 +145,7 @@ std::vector<Row> Rows()
          "m.tmx", Outcome::DecompressionError, "data error"},
         {"zlib data declared as gzip", MapWithData(R"(encoding="base64" compression="gzip")", Base64(zlib)), "m.tmx",
          Outcome::DecompressionError, "data error"},
-        {"zlib with a preset dictionary", MapWithData(R"(encoding="base64" compression="zlib")", Base64(Compress(bytes, Wrapper::ZLib, "dict"))),
+        {"zlib with a preset dictionary", MapWithData(R"(encoding="base64" compression="zlib")", Base64(Compress(bytes, Wrapper::ZLib, testsupport::BestCompression, "dict"))),
          "m.tmx", Outcome::DecompressionError, "need dictionary"},
         {"inflated length no multiple of 4", MapWithData(R"(encoding="base64" compression="zlib")", Base64(Compress(bytes.substr(0, 10)))),
          "m.tmx", Outcome::Loads, "", [](const TTiledMap& m) { ExpectCells(m, {1, 2}); }},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <zlib.h>
 
 namespace tiled {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using testsupport::Base64;
 using testsupport::CellBytes;
 using testsupport::Compress;
+using testsupport::ExpectError;
 using testsupport::ScratchDir;
 using testsupport::Wrapper;
 
@@ -179,12 +181,9 @@ TEST(LayerData, CsvPiecesThatAreNoTileIdRaiseAndKeepTheEntriesBeforeThem)
         SCOPED_TRACE(c.text);
         ScratchDir dir;
         TTiledMap map;
-        try {
-            testsupport::LoadMapText(dir, map, "<map><layer/>" + DataElement(R"(encoding="csv")", c.text) + "</map>");
-            ADD_FAILURE() << "no error";
-        } catch (const ConvertError& error) {
-            EXPECT_EQ(error.what(), c.message + " is not a valid integer value");
-        }
+        ExpectError<ConvertError>(
+            [&] { testsupport::LoadMapText(dir, map, "<map><layer/>" + DataElement(R"(encoding="csv")", c.text) + "</map>"); },
+            c.message + " is not a valid integer value");
         EXPECT_FALSE(map.Active());
         ASSERT_EQ(map.Layers().size(), 2u) << "the failing layer stays in the list";
         const std::vector<int32_t>& data = map.Layers()[1].Data.Data;
@@ -292,7 +291,7 @@ TEST(LayerData, BrokenStreamsKeepTheEntriesOfTheBlocksBeforeTheFailure)
         {"gzip whole", gzip, true, std::nullopt, 250},
         {"gzip truncated", gzip.substr(0, gzip.size() / 2), true, std::nullopt, std::nullopt},
         {"gzip bad crc", Flip(gzip, gzip.size() - 6), true, "data error", std::nullopt},
-        {"preset dictionary", Compress(bytes, Wrapper::ZLib, "cell 123;"), false, "need dictionary", 0},
+        {"preset dictionary", Compress(bytes, Wrapper::ZLib, testsupport::BestCompression, "cell 123;"), false, "need dictionary", 0},
         {"trailing junk", zlib + "junk", false, std::nullopt, 250},
     };
     for (const auto& c : cases) {

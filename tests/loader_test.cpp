@@ -8,6 +8,7 @@
 namespace tiled {
 namespace {
 
+using testsupport::ExpectError;
 using testsupport::ScratchDir;
 
 TEST(Loader, MapAttributes)
@@ -202,14 +203,10 @@ TEST(Loader, ResetAndLoadFromJsonChangeNothingButActive)
 TEST(Loader, RootThatIsNotMapIsRejected)
 {
     for (const char* text : {"<Map/>", "<tileset/>", "<MAP><layer/></MAP>", "", "<!-- only a comment -->", "plain text"}) {
+        SCOPED_TRACE(text);
         ScratchDir dir;
         TTiledMap map;
-        try {
-            testsupport::LoadMapText(dir, map, text);
-            ADD_FAILURE() << "no error for '" << text << "'";
-        } catch (const FormatError& error) {
-            EXPECT_STREQ(error.what(), "Root element of TMX file must be <map>");
-        }
+        ExpectError<FormatError>([&] { testsupport::LoadMapText(dir, map, text); }, "Root element of TMX file must be <map>");
         EXPECT_FALSE(map.Active());
         EXPECT_TRUE(map.Layers().empty());
     }
@@ -231,12 +228,8 @@ TEST(Loader, FileErrorsNameTheFileAndLeaveTheMapAsItWasButInactive)
     for (const auto& c : cases) {
         TTiledMap map;
         map.LoadFromTMX(good);
-        try {
-            map.LoadFromTMX(c.file);
-            ADD_FAILURE() << c.file;
-        } catch (const FileError& error) {
-            EXPECT_EQ(error.what(), "Cannot open file \"" + c.file + "\". " + c.reason);
-        }
+        SCOPED_TRACE(c.file);
+        ExpectError<FileError>([&] { map.LoadFromTMX(c.file); }, "Cannot open file \"" + c.file + "\". " + c.reason);
         EXPECT_FALSE(map.Active());
         EXPECT_EQ(map.SourceRoot(), c.file.substr(0, c.file.rfind('/') + 1)) << "set before the file is opened";
         EXPECT_EQ(map.Width(), 7);
@@ -260,12 +253,8 @@ TEST(Loader, MalformedXmlRaisesTheParserErrorWithItsOffset)
         ScratchDir dir;
         TTiledMap map;
         const std::string file = dir.Write("bad.tmx", c.text);
-        try {
-            map.LoadFromTMX(file);
-            ADD_FAILURE() << c.text;
-        } catch (const XmlError& error) {
-            EXPECT_EQ(error.what(), file + ": XML parse error: " + c.reason);
-        }
+        SCOPED_TRACE(c.text);
+        ExpectError<XmlError>([&] { map.LoadFromTMX(file); }, file + ": XML parse error: " + c.reason);
         EXPECT_FALSE(map.Active());
     }
 }
@@ -274,14 +263,12 @@ TEST(Loader, AnErrorPartWayKeepsWhatWasReadBeforeIt)
 {
     ScratchDir dir;
     TTiledMap map;
-    try {
+    ExpectError<ConvertError>([&] {
         testsupport::LoadMapText(dir, map, R"(<map width="2"><properties><property name="p"/></properties>
             <layer name="ok"><data encoding="csv">1,2</data></layer>
             <layer name="bad" opacity="0.5"><data encoding="csv">3,x</data></layer>
             <layer name="never"/></map>)");
-        ADD_FAILURE();
-    } catch (const ConvertError&) {
-    }
+    }, "'x' is not a valid integer value");
     EXPECT_FALSE(map.Active());
     EXPECT_EQ(map.Width(), 2);
     EXPECT_EQ(map.Properties().size(), 1u);

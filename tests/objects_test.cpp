@@ -8,6 +8,7 @@
 namespace tiled {
 namespace {
 
+using testsupport::ExpectError;
 using testsupport::ScratchDir;
 
 // Loads a map whose root holds `inside`; the map must load.
@@ -170,12 +171,9 @@ TEST(Objects, PointsTextThatIsNoListOfPairsRaises)
         SCOPED_TRACE(c.shape);
         ScratchDir dir;
         TTiledMap map;
-        try {
-            Load(map, dir, std::string("<objectgroup><object>") + c.shape + "</object></objectgroup><layer/>");
-            ADD_FAILURE() << "no error";
-        } catch (const ConvertError& error) {
-            EXPECT_EQ(error.what(), "'" + std::string(c.failing) + "' is not a valid floating point value");
-        }
+        ExpectError<ConvertError>(
+            [&] { Load(map, dir, std::string("<objectgroup><object>") + c.shape + "</object></objectgroup><layer/>"); },
+            "'" + std::string(c.failing) + "' is not a valid floating point value");
         EXPECT_FALSE(map.Active());
         ASSERT_EQ(map.Layers().size(), 1u) << "the load ends at the error";
         EXPECT_EQ(map.Layers()[0].Objects.at(0).Points.size(), c.pointsAppended);

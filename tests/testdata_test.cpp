@@ -3,6 +3,7 @@
 // between, every tile unlike every other and unlike itself mirrored, flipped or turned round.
 
 #include "testsupport/Folders.hpp"
+#include "testsupport/Surfaces.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/Paths.hpp"
 
@@ -71,18 +72,8 @@ TEST(TestData, GeneratorRejectsAMissingFolderArgument)
     EXPECT_NE(std::system(TMX_TOOL " 2>/dev/null"), 0);
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-Surface LoadRgba(const std::string& path)
-{
-    const Surface loaded(IMG_Load(path.c_str()));
-    if (!loaded)
-        return nullptr;
-    return Surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-}
+using testsupport::LoadPicture;
+using testsupport::SurfacePtr;
 
 struct Pixels {
     int width = 0, height = 0;
@@ -181,7 +172,7 @@ TEST_P(Images, TilesetImagesMatchTheirTilesets)
     for (const TTileset& tileset : FMap.Tilesets()) {
         SCOPED_TRACE(tileset.Name);
         // An external tileset names its image relative to its own file.
-        const Surface image = LoadRgba(Folder() + ExtractFilePath(tileset.Source) + tileset.Image.Source);
+        const SurfacePtr image = LoadPicture(Folder() + ExtractFilePath(tileset.Source) + tileset.Image.Source, SDL_PIXELFORMAT_RGBA32);
         ASSERT_TRUE(image) << IMG_GetError();
         EXPECT_EQ(image->w, tileset.Image.Width);
         EXPECT_EQ(image->h, tileset.Image.Height);
@@ -195,7 +186,7 @@ TEST_P(Images, ImageLayersHaveTheSizeTheyName)
     for (const TLayer& layer : FMap.Layers()) {
         if (layer.LayerType != TLayerType::ltImageLayer)
             continue;
-        const Surface image = LoadRgba(Folder() + layer.Image.Source);
+        const SurfacePtr image = LoadPicture(Folder() + layer.Image.Source, SDL_PIXELFORMAT_RGBA32);
         ASSERT_TRUE(image) << layer.Image.Source;
         EXPECT_EQ(image->w, layer.Image.Width);
         EXPECT_EQ(image->h, layer.Image.Height);

@@ -7,6 +7,7 @@
 namespace tiled {
 namespace {
 
+using testsupport::ExpectError;
 using testsupport::ScratchDir;
 
 const char* const DesertTsx = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -143,12 +144,10 @@ TEST(Tilesets, TileOffsetThatIsNoIntegerRaisesAndKeepsWhatWasStored)
     for (const auto& c : cases) {
         ScratchDir dir;
         TTiledMap map;
-        try {
-            testsupport::LoadMapText(dir, map, std::string("<map><tileset name=\"t\">") + c.element + "</tileset></map>");
-            ADD_FAILURE() << c.element;
-        } catch (const ConvertError& error) {
-            EXPECT_STREQ(error.what(), c.message);
-        }
+        SCOPED_TRACE(c.element);
+        ExpectError<ConvertError>(
+            [&] { testsupport::LoadMapText(dir, map, std::string("<map><tileset name=\"t\">") + c.element + "</tileset></map>"); },
+            c.message);
         ASSERT_EQ(map.Tilesets().size(), 1u) << "the tileset stays with what was read";
         EXPECT_EQ(map.Tilesets()[0].Name, "t");
         EXPECT_EQ(map.Tilesets()[0].TileOffset.ToString(), c.offset) << c.element;
@@ -198,12 +197,9 @@ TEST(Tilesets, BadTerrainEndsTheLoadWithTheTileInItsList)
 {
     ScratchDir dir;
     TTiledMap map;
-    try {
-        testsupport::LoadMapText(dir, map, R"(<map><tileset><tile id="1" terrain="0,a,0,0"/></tileset></map>)");
-        ADD_FAILURE();
-    } catch (const ConvertError& error) {
-        EXPECT_STREQ(error.what(), "'a' is not a valid integer value");
-    }
+    ExpectError<ConvertError>(
+        [&] { testsupport::LoadMapText(dir, map, R"(<map><tileset><tile id="1" terrain="0,a,0,0"/></tileset></map>)"); },
+        "'a' is not a valid integer value");
     ASSERT_EQ(map.Tilesets().at(0).Tiles.size(), 1u);
     EXPECT_EQ(map.Tilesets()[0].Tiles[0].Terrain.ToString(), "0 0 0 0");
 }
@@ -260,15 +256,12 @@ TEST(Tilesets, TsxThatCannotBeReadAddsNoTileset)
         if (c.tsx)
             dir.Write("tiles/b.tsx", c.tsx);
         TTiledMap map;
-        try {
-            testsupport::LoadMapText(dir, map, R"(<map><tileset name="a"/><tileset source="tiles\b.tsx"/></map>)");
-            ADD_FAILURE() << "no error";
-        } catch (const Error& error) {
-            std::string message = c.message;
-            if (const auto at = message.find("{dir}"); at != std::string::npos)
-                message.replace(at, 5, dir.Path().string());
-            EXPECT_EQ(error.what(), message);
-        }
+        std::string message = c.message;
+        if (const auto at = message.find("{dir}"); at != std::string::npos)
+            message.replace(at, 5, dir.Path().string());
+        ExpectError<Error>(
+            [&] { testsupport::LoadMapText(dir, map, R"(<map><tileset name="a"/><tileset source="tiles\b.tsx"/></map>)"); },
+            message);
         EXPECT_EQ(map.Tilesets().size(), 1u);
         EXPECT_FALSE(map.Active());
     }

@@ -54,14 +54,6 @@ protected:
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
     }
 
-    gfxtest::SurfacePtr ReadPng(const std::string& path) const
-    {
-        gfxtest::SurfacePtr loaded(IMG_Load(path.c_str()));
-        if (!loaded)
-            return nullptr;
-        return gfxtest::SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    }
-
     std::string Out() const { return (scratch.Path() / "out.png").string(); }
 
     static constexpr uint32_t Glass = 0x80FF4020u;
@@ -89,7 +81,7 @@ TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
         const std::string mapArg = c.RunInMapFolder ? "map.tmx" : "'" + map + "'";
         const RunResult result = Run(mapArg + " '" + Out() + "' " + c.Options, c.RunInMapFolder ? root : ".");
         ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
-        const gfxtest::SurfacePtr picture = ReadPng(Out());
+        const gfxtest::SurfacePtr picture = testsupport::LoadPicture(Out());
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->w, 16);
         EXPECT_EQ(picture->h, 16);

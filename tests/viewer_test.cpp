@@ -4,12 +4,13 @@
 #include "app/frmMain.hpp"
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
+#include "testsupport/ExpectError.hpp"
 #include "testsupport/Folders.hpp"
+#include "testsupport/Surfaces.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -286,21 +287,8 @@ protected:
                    R"(<image source="sand.png" width="34" height="34"/></tileset>)"
                    R"(<layer name="ground" width="4" height="2"><data encoding="csv">)" +
                        cells + "</data></layer></map>");
-        SDL_Surface* sand = SDL_CreateRGBSurfaceWithFormat(0, 34, 34, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(sand, nullptr, SDL_MapRGBA(sand->format, 0xE8, 0xC8, 0x78, 0xFF));
-        IMG_SavePNG(sand, (FDir.Path() / "testdata/sand.png").c_str());
-        SDL_FreeSurface(sand);
-    }
-
-    std::string FileErrorText() const
-    {
-        try {
-            tiled::TTiledMap().LoadFromTMX(".\\testdata\\desert.tmx");
-        } catch (const tiled::FileError& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "the map loaded without a file error";
-        return {};
+        testsupport::SavePng(testsupport::MakeSurface(34, 34, 0xFFE8C878).get(),
+                             (FDir.Path() / "testdata/sand.png").string());
     }
 
     testsupport::ScratchDir FDir;
@@ -339,7 +327,9 @@ TEST_F(LoadedViewerTest, MissingMapShowsTheFileErrorAndDrawsNothing)
     Start();
     Click();
     ASSERT_EQ(FMessages.Shown.size(), 1u);
-    EXPECT_EQ(FMessages.Shown[0], FileErrorText());
+    // The box shows the reader's own message for the missing file.
+    testsupport::ExpectError<tiled::FileError>([] { tiled::TTiledMap().LoadFromTMX(".\\testdata\\desert.tmx"); },
+                                               FMessages.Shown[0]);
     EXPECT_FALSE(FApplication.Terminated());
     const int scenesBefore = FParts.Canvas->ScenesBegun;
     EXPECT_EQ(Frame(), 0);

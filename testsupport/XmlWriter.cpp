@@ -1,11 +1,8 @@
 #include "testsupport/XmlWriter.hpp"
 
-#include <zlib.h>
+#include "testsupport/Codecs.hpp"
 
-#include <algorithm>
-#include <stdexcept>
-
-namespace mktestdata {
+namespace testsupport {
 
 void Grid::Fill(int x, int y, int w, int h, uint32_t cell)
 {
@@ -13,58 +10,6 @@ void Grid::Fill(int x, int y, int w, int h, uint32_t cell)
         for (int column = x; column < x + w; ++column)
             Set(column, row, cell);
 }
-
-std::string Base64(std::string_view bytes)
-{
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        uint32_t group = 0;
-        for (std::size_t k = 0; k < 3; ++k)
-            group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (std::size_t k = 0; k < 4; ++k)
-            out += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
-    }
-    return out;
-}
-
-std::string LittleEndianBytes(const std::vector<uint32_t>& cells)
-{
-    std::string bytes;
-    bytes.reserve(cells.size() * 4);
-    for (uint32_t cell : cells)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes += static_cast<char>((cell >> shift) & 0xFF);
-    return bytes;
-}
-
-namespace {
-
-// windowBits 15 writes a zlib stream, 15 + 16 a gzip stream with a blank header.
-std::string Deflate(std::string_view bytes, int windowBits)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2 failed");
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw std::runtime_error("deflate failed");
-    return out;
-}
-
-} // namespace
-
-std::string ZlibCompress(std::string_view bytes) { return Deflate(bytes, 15); }
-std::string GzipCompress(std::string_view bytes) { return Deflate(bytes, 15 + 16); }
 
 std::string EscapeXml(std::string_view text)
 {
@@ -81,7 +26,10 @@ std::string EscapeXml(std::string_view text)
     return out;
 }
 
-XmlWriter::XmlWriter() : out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") {}
+XmlWriter::XmlWriter(Start start)
+    : out_(start == Start::Document ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" : "")
+{
+}
 
 void XmlWriter::Indent() { out_.append(open_.size(), ' '); }
 
@@ -174,9 +122,9 @@ std::string CsvRows(const Grid& grid)
 
 } // namespace
 
-void XmlWriter::Data(const Grid& grid, Encoding encoding)
+void XmlWriter::Data(const Grid& grid, Encoding encoding, int level)
 {
-    const std::string bytes = LittleEndianBytes(grid.Cells());
+    const std::string bytes = CellBytes(grid.Cells());
     switch (encoding) {
     case Encoding::Csv:
         // The editor starts the rows on a line of their own and ends them at column 0.
@@ -199,14 +147,14 @@ void XmlWriter::Data(const Grid& grid, Encoding encoding)
         break;
     case Encoding::Base64Zlib:
         Open("data", {{"encoding", "base64"}, {"compression", "zlib"}});
-        Lines(Base64(ZlibCompress(bytes)));
+        Lines(Base64(Compress(bytes, Wrapper::ZLib, level)));
         break;
     case Encoding::Base64Gzip:
         Open("data", {{"encoding", "base64"}, {"compression", "gzip"}});
-        Lines(Base64(GzipCompress(bytes)));
+        Lines(Base64(Compress(bytes, Wrapper::GZip, level)));
         break;
     }
     Close();
 }
 
-} // namespace mktestdata
+} // namespace testsupport

@@ -2,13 +2,15 @@
 // Writing TMX and TSX text the way the Tiled editor lays it out: one space of indentation per
 // level, attributes in the order given, layer data in each of the format's encodings.
 
+#include "testsupport/Codecs.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace mktestdata {
+namespace testsupport {
 
 // Cell flags as the editor writes them into a cell value.
 constexpr uint32_t Mirrored = 0x80000000u;
@@ -18,6 +20,8 @@ constexpr uint32_t Flipped = 0x40000000u;
 class Grid {
 public:
     Grid(int width, int height) : width_(width), height_(height), cells_(static_cast<std::size_t>(width * height)) {}
+    // `cells` holds width x height cells.
+    Grid(int width, int height, std::vector<uint32_t> cells) : width_(width), height_(height), cells_(std::move(cells)) {}
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -34,12 +38,6 @@ private:
 };
 
 enum class Encoding { Csv, Base64, Base64Zlib, Base64Gzip, Elements };
-
-std::string Base64(std::string_view bytes);
-std::string LittleEndianBytes(const std::vector<uint32_t>& cells);
-std::string ZlibCompress(std::string_view bytes);
-// gzip with no name and a zero time stamp, so the bytes depend on the input only.
-std::string GzipCompress(std::string_view bytes);
 
 struct Attr {
     std::string name;
@@ -60,7 +58,9 @@ struct Prop {
 
 class XmlWriter {
 public:
-    XmlWriter();
+    // A document starts with the XML declaration; a fragment, elements to go into a document, not.
+    enum class Start { Document, Fragment };
+    explicit XmlWriter(Start start = Start::Document);
 
     void Open(std::string_view name, const Attrs& attrs = {});
     void Leaf(std::string_view name, const Attrs& attrs = {});
@@ -73,7 +73,8 @@ public:
     // One <property> element; Properties wraps a list of them in <properties>.
     void Property(const Prop& prop);
     void Properties(const std::vector<Prop>& props);
-    void Data(const Grid& grid, Encoding encoding);
+    // A <data> element; compressed encodings at zlib level `level`.
+    void Data(const Grid& grid, Encoding encoding, int level = BestCompression);
 
     const std::string& Text() const { return out_; }
 
@@ -87,4 +88,4 @@ private:
 
 std::string EscapeXml(std::string_view text);
 
-} // namespace mktestdata
+} // namespace testsupport

@@ -3,6 +3,7 @@
 
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
+#include "gfx/Surface.hpp"
 #include "render/Control.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
@@ -45,10 +46,7 @@ std::optional<Arguments> ParseArguments(int argc, char** argv)
     return args;
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using gfx::SurfacePtr;
 
 // The control is made before its map is loaded, so the map is read once on its own for its size.
 SurfacePtr MakeTransparentPicture(const std::string& mapFile)

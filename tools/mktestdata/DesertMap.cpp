@@ -4,7 +4,6 @@
 
 #include "tools/mktestdata/Generator.hpp"
 #include "tools/mktestdata/Tilesets.hpp"
-#include "testsupport/XmlWriter.hpp"
 
 namespace mktestdata {
 namespace {

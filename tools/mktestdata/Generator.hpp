@@ -2,10 +2,21 @@
 // The test data, file by file. Every writer takes the output folder and writes the same bytes
 // on every run.
 
+#include "testsupport/XmlWriter.hpp"
+
 #include <filesystem>
 #include <string_view>
 
 namespace mktestdata {
+
+// The maps are written with the XML writer the tests use.
+using testsupport::Attrs;
+using testsupport::Encoding;
+using testsupport::Flipped;
+using testsupport::Grid;
+using testsupport::Mirrored;
+using testsupport::Prop;
+using testsupport::XmlWriter;
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 

@@ -5,7 +5,6 @@
 
 #include "tools/mktestdata/Generator.hpp"
 #include "tools/mktestdata/Tilesets.hpp"
-#include "testsupport/XmlWriter.hpp"
 
 namespace mktestdata {
 namespace {
@@ -173,7 +172,7 @@ void WriteIslands(const std::filesystem::path& root)
     DrawHarbourTiles(sheet);
     sheet.Save((folder / "islands_harbour.png").string());
     constexpr int CompassSize = 48;
-    SavePng(*DrawCompass(CompassSize), (folder / "compass.png").string());
+    SavePng(DrawCompass(CompassSize).get(), (folder / "compass.png").string());
 
     XmlWriter w;
     w.Open("map", {{"version", "1.10"}, {"tiledversion", "1.10.2"}, {"orientation", "orthogonal"},

@@ -1,10 +1,7 @@
 #include "tools/mktestdata/Painter.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -25,18 +22,7 @@ uint32_t Hash(int x, int y, uint32_t seed)
 
 SurfacePtr NewSurface(int width, int height)
 {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface)
-        throw std::runtime_error(std::string("cannot create a surface: ") + SDL_GetError());
-    SDL_FillRect(surface.get(), nullptr, 0);
-    return surface;
-}
-
-void SavePng(SDL_Surface& surface, const std::string& path)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (IMG_SavePNG(&surface, path.c_str()) != 0)
-        throw std::runtime_error("cannot write " + path + ": " + IMG_GetError());
+    return testsupport::MakeSurface(width, height, 0, SDL_PIXELFORMAT_RGBA32);
 }
 
 TilePainter::TilePainter(SDL_Surface& surface, int left, int top, int width, int height)

@@ -2,7 +2,7 @@
 // Drawing tiles by code: shapes filled pixel by pixel with plain integer blending, so that the
 // same program writes the same pixels on every machine.
 
-#include <SDL.h>
+#include "testsupport/Surfaces.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -22,14 +22,11 @@ Rgba Shade(Rgba c, int percent);
 // Integer hash of a pixel position: deterministic texture without a random generator.
 uint32_t Hash(int x, int y, uint32_t seed);
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using testsupport::SavePng;
+using testsupport::SurfacePtr;
 
 // A fully transparent RGBA image.
 SurfacePtr NewSurface(int width, int height);
-void SavePng(SDL_Surface& surface, const std::string& path);
 
 struct Pt {
     float x, y;
@@ -76,7 +73,7 @@ public:
     int ImageHeight() const;
     int TileCount() const { return columns_ * rows_; }
     TilePainter Tile(int index);
-    void Save(const std::string& path) { SavePng(*surface_, path); }
+    void Save(const std::string& path) { SavePng(surface_.get(), path); }
 
 private:
     int tileWidth_, tileHeight_, columns_, rows_, margin_, spacing_;
