@@ -1,4 +1,5 @@
 #include "tests/ReaderFixtures.hpp"
+#include "testsupport/XmlWriter.hpp"
 #include "tiled/Map.hpp"
 
 #include <algorithm>
@@ -43,11 +44,13 @@ TEST(Addressing, CellValuesSplitIntoGidAndFlags)
 // A map with embedded tilesets whose FirstGID values are listed in this order.
 void LoadTilesets(TTiledMap& map, const ScratchDir& dir, std::initializer_list<int64_t> firstGids)
 {
-    std::string xml = "<map>";
+    testsupport::XmlWriter xml;
+    xml.Open("map");
     int n = 0;
     for (int64_t first : firstGids)
-        xml += "<tileset name=\"t" + std::to_string(n++) + "\" firstgid=\"" + std::to_string(first) + "\"/>";
-    testsupport::LoadMapText(dir, map, xml + "</map>");
+        xml.Leaf("tileset", {{"name", "t" + std::to_string(n++)}, {"firstgid", std::to_string(first)}});
+    xml.Close();
+    testsupport::LoadMapText(dir, map, xml.Text());
 }
 
 TEST(Addressing, GidToTilesetWalksTheListInItsOrder)

@@ -2,6 +2,7 @@
 
 #include "tests/GfxTestSupport.hpp"
 #include "testsupport/Folders.hpp"
+#include "testsupport/XmlWriter.hpp"
 #include "gfx/AtlasImage.hpp"
 #include "render/Control.hpp"
 #include "tiled/Errors.hpp"
@@ -30,31 +31,42 @@ using gfxtest::TilesetPicture;
 using tiled::GIDFlagFlip;
 using tiled::GIDFlagMirror;
 using tiled::TControlAccess;
+using testsupport::Attrs;
+using testsupport::XmlWriter;
 
-std::string TilesetElement(int firstGid, const std::string& image, const TilesetPicture& p,
-                           const std::string& extra = "")
+constexpr XmlWriter::Start Fragment = XmlWriter::Start::Fragment;
+
+std::string TilesetElement(int firstGid, const std::string& image, const TilesetPicture& p)
 {
-    return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"set\" tilewidth=\"" +
-           std::to_string(p.TileWidth) + "\" tileheight=\"" + std::to_string(p.TileHeight) + "\" margin=\"" +
-           std::to_string(p.Margin) + "\" spacing=\"" + std::to_string(p.Spacing) + "\" " + extra +
-           "><image source=\"" + image + "\" width=\"" + std::to_string(p.Width()) + "\" height=\"" +
-           std::to_string(p.Height()) + "\"/></tileset>";
+    XmlWriter xml(Fragment);
+    xml.Open("tileset", {{"firstgid", firstGid}, {"name", "set"}, {"tilewidth", p.TileWidth},
+                         {"tileheight", p.TileHeight}, {"margin", p.Margin}, {"spacing", p.Spacing}});
+    xml.Leaf("image", {{"source", image}, {"width", p.Width()}, {"height", p.Height()}});
+    xml.Close();
+    return xml.Text();
 }
 
-std::string LayerElement(const std::vector<uint32_t>& cells, const std::string& extra = "")
+// A layer named "layer" with the attributes `extra` and the cells in CSV.
+std::string LayerElement(const std::vector<uint32_t>& cells, const Attrs& extra = {})
 {
-    std::string csv;
-    for (uint32_t cell : cells)
-        csv += (csv.empty() ? "" : ",") + std::to_string(cell);
-    return "<layer name=\"layer\" " + extra + "><data encoding=\"csv\">" + csv + "</data></layer>";
+    XmlWriter xml(Fragment);
+    Attrs attributes{{"name", "layer"}};
+    attributes.insert(attributes.end(), extra.begin(), extra.end());
+    xml.Open("layer", attributes);
+    xml.Data(testsupport::Grid(static_cast<int>(cells.size()), 1, cells), testsupport::Encoding::Csv);
+    xml.Close();
+    return xml.Text();
 }
 
 std::string MapDocument(int width, int height, int tileWidth, int tileHeight, const std::string& body,
                         const std::string& orientation = "orthogonal")
 {
-    return "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"" + orientation + "\" width=\"" +
-           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" +
-           std::to_string(tileWidth) + "\" tileheight=\"" + std::to_string(tileHeight) + "\">" + body + "</map>";
+    XmlWriter xml;
+    xml.Open("map", {{"version", "1.0"}, {"orientation", orientation}, {"width", width}, {"height", height},
+                     {"tilewidth", tileWidth}, {"tileheight", tileHeight}});
+    xml.Lines(body);
+    xml.Close();
+    return xml.Text();
 }
 
 // A software target with a control on it, its asset root at the scratch folder.
@@ -84,7 +96,6 @@ protected:
     std::string SavePicture(const TilesetPicture& picture, const std::string& relative) const
     {
         const std::string path = (scratch.Path() / relative).string();
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         picture.SaveAs(path);
         return path;
     }
@@ -211,7 +222,7 @@ TEST_F(ControlTest, LaterLayersBlendOverEarlierOnesAndOpacityIsNotApplied)
     gfxtest::SavePng(gfxtest::MakeSurface(8, 8, 0x80FF0000).get(), (scratch.Path() / "glass.png").string());
     const TilesetPicture glass{.Set = 1};
     const std::string body = TilesetElement(1, "small.png", Small) + TilesetElement(5, "glass.png", glass) +
-                             LayerElement({1, 1}, "opacity=\"0.25\"") + LayerElement({5, 0});
+                             LayerElement({1, 1}, {{"opacity", "0.25"}}) + LayerElement({5, 0});
     const std::string map = scratch.Write("map.tmx", MapDocument(2, 1, 8, 8, body));
     Scene scene(scratch, 16, 8);
     scene.Control.LoadFromFile(map);
@@ -224,7 +235,7 @@ TEST_F(ControlTest, LaterLayersBlendOverEarlierOnesAndOpacityIsNotApplied)
 TEST_F(ControlTest, InvisibleLayersObjectGroupsAndImageLayersAreSkipped)
 {
     SavePicture(Small, "small.png");
-    const std::string body = TilesetElement(1, "small.png", Small) + LayerElement({1, 1, 1}, "visible=\"0\"") +
+    const std::string body = TilesetElement(1, "small.png", Small) + LayerElement({1, 1, 1}, {{"visible", 0}}) +
                              "<objectgroup name=\"things\"><object id=\"1\" gid=\"1\" x=\"0\" y=\"8\" width=\"8\" "
                              "height=\"8\"/></objectgroup>"
                              "<imagelayer name=\"picture\"><image source=\"small.png\"/></imagelayer>" +
@@ -300,17 +311,16 @@ TEST_F(ControlTest, LoadingCompletesColumnsAndTileCounts)
         {100, 70, 16, 0, 0, 0, 0, 0, 6, 0},
         {0, 0, 16, 16, 0, 0, 0, 0, 0, 0},
     };
-    std::string body;
+    XmlWriter body(Fragment);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        body += "<tileset firstgid=\"" + std::to_string(1 + 1000 * i) + "\" tilewidth=\"" +
-                std::to_string(c.TileWidth) + "\" tileheight=\"" + std::to_string(c.TileHeight) + "\" margin=\"" +
-                std::to_string(c.Margin) + "\" spacing=\"" + std::to_string(c.Spacing) + "\" columns=\"" +
-                std::to_string(c.Columns) + "\" tilecount=\"" + std::to_string(c.TileCount) +
-                "\"><image source=\"none.png\" width=\"" + std::to_string(c.ImageWidth) + "\" height=\"" +
-                std::to_string(c.ImageHeight) + "\"/></tileset>";
+        body.Open("tileset", {{"firstgid", static_cast<int>(1 + 1000 * i)}, {"tilewidth", c.TileWidth},
+                              {"tileheight", c.TileHeight}, {"margin", c.Margin}, {"spacing", c.Spacing},
+                              {"columns", c.Columns}, {"tilecount", c.TileCount}});
+        body.Leaf("image", {{"source", "none.png"}, {"width", c.ImageWidth}, {"height", c.ImageHeight}});
+        body.Close();
     }
-    const std::string map = scratch.Write("map.tmx", MapDocument(1, 1, 16, 16, body + LayerElement({1})));
+    const std::string map = scratch.Write("map.tmx", MapDocument(1, 1, 16, 16, body.Text() + LayerElement({1})));
     Scene scene(scratch, 16, 16);
     scene.Control.LoadFromFile(map);
     scene.Render();
