@@ -31,6 +31,18 @@ bool ReadKeyword(const XmlNode& node, std::string_view name, Enum& target,
     return present;
 }
 
+// Stores `def`, then the attribute's text as `convert` reads it, where it reads it.
+template <typename Number, typename Convert>
+bool ReadNumber(const XmlNode& node, std::string_view name, Number& target, Number def, Convert convert)
+{
+    target = def;
+    bool present = false;
+    const std::string_view text = AttrText(node, name, present);
+    if (present && !convert(text, target))
+        target = def;
+    return present;
+}
+
 } // namespace
 
 bool ReadAttr(const XmlNode& node, std::string_view name, std::string& target)
@@ -42,32 +54,18 @@ bool ReadAttr(const XmlNode& node, std::string_view name, std::string& target)
 
 bool ReadAttrInt(const XmlNode& node, std::string_view name, int32_t& target, int32_t def)
 {
-    target = def;
-    bool present = false;
-    const std::string_view text = AttrText(node, name, present);
-    if (present && !TryStrToInt(text, target))
-        target = def;
-    return present;
+    return ReadNumber(node, name, target, def, TryStrToInt);
 }
 
 bool ReadAttrTileId(const XmlNode& node, std::string_view name, int32_t& target, int32_t def)
 {
-    target = def;
-    bool present = false;
-    const std::string_view text = AttrText(node, name, present);
-    if (present && !TryStrToTileId(text, target))
-        target = def;
-    return present;
+    return ReadNumber(node, name, target, def, TryStrToTileId);
 }
 
 bool ReadAttrFloat(const XmlNode& node, std::string_view name, float& target, float def)
 {
-    target = def;
-    bool present = false;
-    const std::string_view text = AttrText(node, name, present);
-    if (present && !TryStrToFloat(text, target, DecimalSeparator()))
-        target = def;
-    return present;
+    return ReadNumber(node, name, target, def,
+                      [](std::string_view text, float& value) { return TryStrToFloat(text, value, DecimalSeparator()); });
 }
 
 bool ReadAttrBool(const XmlNode& node, std::string_view name, bool& target, bool def)

@@ -59,8 +59,9 @@ private:
     void ReadTilesetBody(const XmlNode& element, TTileset& tileset);
     void ReadTile(const XmlNode& element, TTile& tile);
     void ReadAnimation(const XmlNode& element, std::vector<TFrame>& frames);
-    // The attributes every kind of layer has: name, opacity, visibility and offsets.
-    void ReadLayerAttributes(const XmlNode& element, TLayer& layer);
+    // Appends a layer of `type` with the attributes every kind of layer has: name, opacity,
+    // visibility and offsets.
+    TLayer& AppendLayer(const XmlNode& element, TLayerType type);
     void ReadLayer(const XmlNode& element);
     void ReadData(const XmlNode& element, TData& data);
     void ReadImage(const XmlNode& element, TImage& image);

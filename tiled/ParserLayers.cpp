@@ -10,9 +10,12 @@
 
 namespace tiled {
 
-// An image layer reads its position between its visibility and its offsets.
-void TTiledMap::ReadLayerAttributes(const XmlNode& element, TLayer& layer)
+// The type is set before anything is read. An image layer reads its position between its
+// visibility and its offsets.
+TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
 {
+    TLayer& layer = FLayers.emplace_back();
+    layer.LayerType = type;
     ReadAttr(element, "name", layer.Name);
     ReadAttrFloat(element, "opacity", layer.Opacity, 1.0f);
     ReadAttrBool(element, "visible", layer.Visible, true);
@@ -22,13 +25,12 @@ void TTiledMap::ReadLayerAttributes(const XmlNode& element, TLayer& layer)
     }
     ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
     ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    return layer;
 }
 
 void TTiledMap::ReadLayer(const XmlNode& element)
 {
-    TLayer& layer = FLayers.emplace_back();
-    layer.LayerType = TLayerType::ltLayer;
-    ReadLayerAttributes(element, layer);
+    TLayer& layer = AppendLayer(element, TLayerType::ltLayer);
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties")
             ReadProperties(child, layer.Properties);
@@ -88,9 +90,7 @@ void TTiledMap::ReadImage(const XmlNode& element, TImage& image)
 
 void TTiledMap::ReadObjectGroup(const XmlNode& element)
 {
-    TLayer& layer = FLayers.emplace_back();
-    layer.LayerType = TLayerType::ltObjectGroup;
-    ReadLayerAttributes(element, layer);
+    TLayer& layer = AppendLayer(element, TLayerType::ltObjectGroup);
     ReadAttrDrawOrder(element, "draworder", layer.DrawOrder, TObjectsDrawOrder::odoTopDown);
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties") {
@@ -168,9 +168,7 @@ void TTiledMap::ParsePoints(std::string_view text, std::vector<TPoint2f>& points
 
 void TTiledMap::ReadImageLayer(const XmlNode& element)
 {
-    TLayer& layer = FLayers.emplace_back();
-    layer.LayerType = TLayerType::ltImageLayer;
-    ReadLayerAttributes(element, layer);
+    TLayer& layer = AppendLayer(element, TLayerType::ltImageLayer);
     ReadAttrDrawOrder(element, "draworder", layer.DrawOrder, TObjectsDrawOrder::odoTopDown);
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties")
