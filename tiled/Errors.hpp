@@ -18,7 +18,8 @@ public:
     using Error::Error;
 };
 
-// A document that is well-formed but not what the reader expects (wrong root element).
+// A document that is well-formed but not what the reader expects (wrong root element, a JSON value
+// of the wrong kind for its key).
 class FormatError : public Error {
 public:
     using Error::Error;
@@ -26,6 +27,13 @@ public:
 
 // The XML itself is malformed; the message names the file, the parser's reason and the offset.
 class XmlError : public Error {
+public:
+    using Error::Error;
+};
+
+// The file is not JSON (or ends early); the message names the file, the parser's reason and the
+// offset.
+class JsonError : public Error {
 public:
     using Error::Error;
 };
