@@ -53,6 +53,9 @@ struct JsonAccess {
                                         std::optional<std::size_t> offset)
     {
         std::string message = p.sourceName + ": JSON parse error: " + simdjson::error_message(error);
+        // simdjson finds brackets left open before it reads anything; they are open at the end.
+        if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT)
+            offset = p.text.size - p.skipped;
         if (offset)
             message += " at offset " + std::to_string(*offset + p.skipped);
         throw JsonError(message);
@@ -384,13 +387,17 @@ std::string JsonValue::Where() const
     return where;
 }
 
+void JsonValue::Raise(std::string_view problem) const
+{
+    throw FormatError(owner_->SourceName() + ": " + Where() + " " + std::string(problem));
+}
+
 void JsonValue::RaiseKind(std::string_view wanted) const
 {
     // The reader asks for a value only once it knows the key is there.
     if (kind_ == JsonKind::Missing)
         throw FormatError("a JSON value is missing where " + std::string(wanted) + " belongs");
-    throw FormatError(owner_->SourceName() + ": " + Where() + " must be " + std::string(wanted) + ", not " +
-                      std::string(DescribeKind(kind_)));
+    Raise("must be " + std::string(wanted) + ", not " + std::string(DescribeKind(kind_)));
 }
 
 std::string_view JsonValue::GetString()

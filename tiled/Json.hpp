@@ -54,6 +54,10 @@ public:
 
     // How messages name this value: "width", or "data"[3] for an element of an array.
     std::string Where() const;
+    // FormatError "<file>: <Where()> <problem>", and the same for a value of another kind than
+    // `wanted` ("an array"): "<file>: <Where()> must be an array, not a string".
+    [[noreturn]] void Raise(std::string_view problem) const;
+    [[noreturn]] void RaiseKind(std::string_view wanted) const;
 
     // A string's text. Without escapes it is a view of the file's own bytes, not copied.
     std::string_view GetString();
@@ -99,7 +103,6 @@ private:
     // simdjson's value, kept opaque here: a position in the parsed text and its depth.
     using Handle = std::array<std::uintptr_t, 3>;
 
-    [[noreturn]] void RaiseKind(std::string_view wanted) const;
     [[noreturn]] void RaiseConvert(std::string_view what);
     // The value when it is a whole number within [low, high]; none for any other number.
     std::optional<int64_t> WholeWithin(int64_t low, int64_t high);

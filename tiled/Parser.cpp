@@ -48,8 +48,6 @@ void TTiledMap::LoadFromTMX(const std::string& fileName)
     FActive = true;
 }
 
-void TTiledMap::LoadFromJSON(const std::string&) {}
-
 void TTiledMap::ReadProperties(const XmlNode& element, std::vector<TProperty>& list)
 {
     for (const XmlNode child : element.Children("property")) {

@@ -2,6 +2,7 @@
 
 #include "tiled/Attributes.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/JsonReader.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Paths.hpp"
@@ -28,6 +29,10 @@ void TTiledMap::ReadTileset(const XmlNode& element)
 
 void TTiledMap::LoadTilesetFile(const std::string& fileName)
 {
+    if (IsJsonTilesetName(fileName)) {
+        TJsonMapReader(*this).LoadTilesetFile(fileName);
+        return;
+    }
     XmlDocument document;
     document.LoadFromFile(NativePath(fileName));
     const XmlNode root = document.Root();

@@ -1,0 +1,112 @@
+#pragma once
+// The reader of the maps and tilesets the Tiled editor saves as JSON (.tmj, .tsj, .json). It
+// fills a TTiledMap with the very model the TMX reader builds from the same map saved as TMX:
+// same fields, defaults, list order and errors, one reader per kind of JSON object.
+//
+// simdjson is fast here only when each object's members are read once, in file order, and the
+// editor writes them in alphabetical order: "data" before "encoding" and "type", "layers" before
+// "tilesets". So every reader reads its members as they come and settles what depends on a later
+// one (a layer's kind, a tileset that turns out to be a reference) at the object's end.
+
+#include "tiled/Json.hpp"
+#include "tiled/Map.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tiled {
+
+class TJsonMapReader {
+public:
+    explicit TJsonMapReader(TTiledMap& map) : FMap(map) {}
+
+    // LoadFromJSON's work once the map is inactive and its source root set: the file, the root
+    // check, the lists emptied, the map's members.
+    void LoadMap(const std::string& fileName);
+    // Appends one tileset read from the root of a JSON tileset file, named by a map of either
+    // format. Its tiles' collision groups are appended to the map's layers.
+    void LoadTilesetFile(const std::string& fileName);
+
+private:
+    // The types of the properties written in the older name -> value form, which an object gives
+    // in "propertytypes", before or after its "properties"; applied at the object's end.
+    class TPropertyTypes {
+    public:
+        void Read(JsonValue element);
+        void ApplyTo(std::vector<TProperty>& list) const;
+
+    private:
+        std::vector<std::pair<std::string, std::string>> FTypes;
+    };
+
+    // Which members of a tileset, tile or image layer made its image: the model has an image only
+    // where the TMX file of the same map has an `image` element.
+    struct TImageKeys {
+        bool Named = false; // "image"
+        bool TransGiven = false;
+    };
+
+    // What a layer holds besides the model's fields until its "type", written after them, is known.
+    struct TLayerParts {
+        bool HasType = false;
+        std::string_view Type;
+        JsonValue Data; // the "data" member, kept for messages
+        std::string_view DataText; // Base64 text, decoded once the encoding is known
+        std::string_view Encoding;
+        std::string_view Compression;
+        bool DrawOrderGiven = false;
+        TImageKeys Image;
+        TPropertyTypes Types;
+    };
+
+    // The older forms of a tileset's per-tile data (before Tiled 1.2): properties and their types
+    // by tile id, merged into the tiles at the tileset's end.
+    struct TTilesetParts {
+        bool OldTiles = false; // "tiles" as an object keyed by id
+        std::vector<std::pair<int32_t, std::vector<TProperty>>> TileProperties;
+        std::vector<std::pair<int32_t, TPropertyTypes>> TilePropertyTypes;
+        TImageKeys Image;
+        TPropertyTypes Types;
+    };
+
+    // A number in a field where the TMX reader takes a default for text that does not convert:
+    // the default, too, for a number that does not fit (a fraction, out of range).
+    static void ReadInt(JsonValue value, int32_t& target, int32_t def);
+    static void ReadFloat(JsonValue value, float& target, float def);
+    // The members that make an image ("image", "imagewidth", "imageheight", "transparentcolor");
+    // false for any other member.
+    static bool ReadImageMember(JsonMember& member, TImage& image, TImageKeys& keys);
+    static void FinishImage(TImage& image, const TImageKeys& keys);
+
+    void ReadMap(JsonValue root);
+    void ReadTileset(JsonValue element);
+    void ReadTilesetMember(JsonMember& member, TTileset& tileset, TTilesetParts& parts);
+    void FinishTileset(TTileset& tileset, TTilesetParts& parts);
+    void ReadTiles(JsonValue element, TTileset& tileset, TTilesetParts& parts);
+    void ReadTile(JsonValue element, TTile& tile);
+    void ReadTerrain(JsonValue element, TVector4Integer& terrain);
+    void ReadAnimation(JsonValue element, std::vector<TFrame>& frames);
+    void ReadTileOffset(JsonValue element, TVector2Integer& offset);
+    // A layer of any kind, told by its "type"; a tile's collision group is an object group
+    // whatever its "type" says.
+    enum class TLayerOf { Map, Tile };
+    void ReadLayer(JsonValue element, TLayerOf owner);
+    void FinishLayer(JsonValue element, TLayerOf owner, TLayerParts& parts);
+    void ReadData(TLayerParts& parts, TData& data);
+    void ReadObject(JsonValue element, TTiledObject& object);
+    void ReadPoints(JsonValue element, std::vector<TPoint2f>& points);
+    void ReadProperties(JsonValue element, std::vector<TProperty>& list);
+    void ReadProperty(JsonValue element, TProperty& property);
+    // The collision groups that the last tileset appended to the map's layers, from `first` on,
+    // move before the map's own layers, where the TMX file of the same map has them: its tilesets
+    // come first, while a JSON map's "layers" come before its "tilesets".
+    void MoveCollisionGroups(std::size_t first);
+
+    TTiledMap& FMap;
+    std::size_t FCollisionGroupsEnd = 0;
+};
+
+} // namespace tiled

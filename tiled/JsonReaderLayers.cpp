@@ -1,0 +1,226 @@
+// JSON layers of every kind, told by their "type": tile layers with their cell data, object
+// groups with their objects, image layers; group layers are skipped with all they hold.
+
+#include "tiled/Attributes.hpp"
+#include "tiled/Decode.hpp"
+#include "tiled/Errors.hpp"
+#include "tiled/JsonReader.hpp"
+
+#include <optional>
+#include <string>
+
+namespace tiled {
+
+namespace {
+
+std::optional<TLayerType> LayerTypeOf(std::string_view type)
+{
+    if (type == "tilelayer")
+        return TLayerType::ltLayer;
+    if (type == "objectgroup")
+        return TLayerType::ltObjectGroup;
+    if (type == "imagelayer")
+        return TLayerType::ltImageLayer;
+    return std::nullopt;
+}
+
+// Base64 text, compressed or not, decoded by the same code and rules as TMX layer data.
+void DecodeBase64Cells(std::string_view text, TCompressionType compression, std::vector<int32_t>& cells)
+{
+    switch (compression) {
+    case TCompressionType::ctNone:
+        AppendBase64Entries(text, cells);
+        break;
+    case TCompressionType::ctZLib:
+        AppendInflatedEntries(DecodeBase64(text), InflateFormat::ZLib, cells);
+        break;
+    case TCompressionType::ctGZip:
+        AppendInflatedEntries(DecodeBase64(text), InflateFormat::GZip, cells);
+        break;
+    }
+}
+
+} // namespace
+
+// Every member is read as it comes, into the layer appended at the end of the map's list; what
+// its kind does not read is dropped once "type" has told the kind.
+void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
+{
+    TLayer& layer = FMap.FLayers.emplace_back();
+    layer.Opacity = 1.0f;
+    layer.Visible = true;
+    TLayerParts parts;
+    for (JsonMember member : element.Fields()) {
+        const std::string_view key = member.Key;
+        JsonValue& value = member.Value;
+        if (key == "type") {
+            parts.HasType = true;
+            parts.Type = value.GetString();
+        } else if (key == "name") {
+            layer.Name = value.GetString();
+        } else if (key == "opacity") {
+            ReadFloat(value, layer.Opacity, 1.0f);
+        } else if (key == "visible") {
+            layer.Visible = value.GetBool();
+        } else if (key == "x") {
+            ReadInt(value, layer.X, 0);
+        } else if (key == "y") {
+            ReadInt(value, layer.Y, 0);
+        } else if (key == "offsetx") {
+            ReadInt(value, layer.OffsetX, 0);
+        } else if (key == "offsety") {
+            ReadInt(value, layer.OffsetY, 0);
+        } else if (key == "properties") {
+            ReadProperties(value, layer.Properties);
+        } else if (key == "propertytypes") {
+            parts.Types.Read(value);
+        } else if (key == "data") {
+            // Cells as numbers are read at once; Base64 text waits for its encoding and compression.
+            parts.Data = value;
+            parts.DataText = {};
+            layer.Data.Data.clear();
+            if (value.IsString())
+                parts.DataText = value.GetString();
+            else
+                value.AppendUInt32Patterns(layer.Data.Data);
+        } else if (key == "encoding") {
+            parts.Encoding = value.GetString();
+        } else if (key == "compression") {
+            parts.Compression = value.GetString();
+        } else if (key == "draworder") {
+            layer.DrawOrder = DrawOrderKeyword(value.GetString()).value_or(TObjectsDrawOrder::odoTopDown);
+            parts.DrawOrderGiven = true;
+        } else if (key == "objects") {
+            for (JsonValue item : value.Items()) {
+                const int32_t i = layer.NewTiledObject();
+                ReadObject(item, layer.Objects[static_cast<std::size_t>(i)]);
+            }
+        } else {
+            ReadImageMember(member, layer.Image, parts.Image);
+        }
+    }
+    FinishLayer(element, owner, parts);
+}
+
+void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, TLayerParts& parts)
+{
+    std::optional<TLayerType> type = TLayerType::ltObjectGroup;
+    if (owner == TLayerOf::Map) {
+        if (!parts.HasType)
+            element.Raise("has no \"type\"");
+        if (parts.Type == "group") {
+            FMap.FLayers.pop_back(); // with the layers inside it, which were never read
+            return;
+        }
+        type = LayerTypeOf(parts.Type);
+        if (!type)
+            throw FormatError("Unsupported layer type \"" + std::string(parts.Type) + "\"");
+    }
+    TLayer& layer = FMap.FLayers.back();
+    layer.LayerType = *type;
+    parts.Types.ApplyTo(layer.Properties);
+    if (layer.LayerType != TLayerType::ltImageLayer) {
+        layer.X = layer.Y = 0;
+        layer.Image = TImage();
+    } else {
+        FinishImage(layer.Image, parts.Image);
+    }
+    if (layer.LayerType != TLayerType::ltObjectGroup)
+        layer.Objects.clear();
+    if (layer.LayerType == TLayerType::ltLayer) {
+        layer.DrawOrder = TObjectsDrawOrder::odoIndex;
+        ReadData(parts, layer.Data);
+    } else {
+        layer.Data = TData();
+        if (!parts.DrawOrderGiven)
+            layer.DrawOrder = TObjectsDrawOrder::odoTopDown;
+    }
+}
+
+// The layer's "data", "encoding" and "compression" together. Numbers are cells as the TMX CSV
+// form has them (the editor writes both its CSV and its XML format so); a string is Base64.
+void TJsonMapReader::ReadData(TLayerParts& parts, TData& data)
+{
+    if (!parts.Encoding.empty()) {
+        const std::optional<TEncodingType> encoding = EncodingKeyword(parts.Encoding);
+        if (!encoding)
+            throw FormatError("Unsupported layer data encoding \"" + std::string(parts.Encoding) + "\"");
+        data.Encoding = *encoding;
+    } else if (parts.Data.IsArray()) {
+        data.Encoding = TEncodingType::etCSV;
+    }
+    if (!parts.Compression.empty()) {
+        const std::optional<TCompressionType> compression = CompressionKeyword(parts.Compression);
+        if (!compression)
+            throw FormatError("Unsupported layer data compression \"" + std::string(parts.Compression) + "\"");
+        data.Compression = *compression;
+    }
+    if (!parts.Data)
+        return;
+    const bool base64 = data.Encoding == TEncodingType::etBase64;
+    if (parts.Data.IsString() != base64)
+        parts.Data.RaiseKind(base64 ? "a string" : "an array");
+    if (base64)
+        DecodeBase64Cells(parts.DataText, data.Compression, data.Data);
+}
+
+void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
+{
+    object.Visible = true;
+    TPropertyTypes types;
+    for (JsonMember member : element.Fields()) {
+        const std::string_view key = member.Key;
+        JsonValue& value = member.Value;
+        if (key == "id") {
+            ReadInt(value, object.Id, 0);
+        } else if (key == "name") {
+            object.Name = value.GetString();
+        } else if (key == "type") {
+            object.Type_ = value.GetString();
+        } else if (key == "x") {
+            ReadFloat(value, object.X, 0.0f);
+        } else if (key == "y") {
+            ReadFloat(value, object.Y, 0.0f);
+        } else if (key == "width") {
+            ReadFloat(value, object.Width, 0.0f);
+        } else if (key == "height") {
+            ReadFloat(value, object.Height, 0.0f);
+        } else if (key == "rotation") {
+            ReadFloat(value, object.Rotation, 0.0f);
+        } else if (key == "gid") {
+            // The tile id rule: the cell value's 32-bit pattern, 0 for a number that is none.
+            uint32_t gid = 0;
+            value.TryGetUInt32(gid);
+            object.GId = static_cast<int32_t>(gid);
+        } else if (key == "visible") {
+            object.Visible = value.GetBool();
+        } else if (key == "properties") {
+            ReadProperties(value, object.Properties);
+        } else if (key == "propertytypes") {
+            types.Read(value);
+        } else if (key == "ellipse") {
+            if (value.GetBool())
+                object.Primitive = TTileObjectPrimitive::topEllipse;
+        } else if (key == "polygon" || key == "polyline") {
+            object.Primitive = key == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
+            ReadPoints(value, object.Points);
+        }
+    }
+    types.ApplyTo(object.Properties);
+}
+
+// Strict, as the TMX reader converts a "points" text: a coordinate that is no float ends the load.
+void TJsonMapReader::ReadPoints(JsonValue element, std::vector<TPoint2f>& points)
+{
+    for (JsonValue item : element.Items()) {
+        TPoint2f& point = points.emplace_back();
+        for (JsonMember member : item.Fields()) {
+            if (member.Key == "x")
+                point.X = member.Value.GetFloat();
+            else if (member.Key == "y")
+                point.Y = member.Value.GetFloat();
+        }
+    }
+}
+
+} // namespace tiled
