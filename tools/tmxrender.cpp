@@ -1,5 +1,6 @@
-// tmxrender MAP OUT.png [--asset-root DIR]: draws the whole map, as the viewer would, onto a
-// transparent picture with SDL's software renderer and writes it as PNG.
+// tmxrender MAP OUT.png [--asset-root DIR]: draws the whole map (TMX, or JSON by its name or its
+// first character), as the viewer would, onto a transparent picture with SDL's software renderer
+// and writes it as PNG.
 
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
@@ -7,6 +8,7 @@
 #include "render/Control.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/MapFormat.hpp"
 #include "tiled/Paths.hpp"
 
 #include <SDL.h>
@@ -24,6 +26,7 @@ namespace {
 
 struct Arguments {
     std::string Map;
+    tiled::TMapFormat Format = tiled::TMapFormat::mfTMX;
     std::string Output;
     std::optional<std::string> AssetRoot;
 };
@@ -43,16 +46,17 @@ std::optional<Arguments> ParseArguments(int argc, char** argv)
     }
     if (positional != 2)
         return std::nullopt;
+    args.Format = tiled::DetectMapFormat(args.Map);
     return args;
 }
 
 using gfx::SurfacePtr;
 
 // The control is made before its map is loaded, so the map is read once on its own for its size.
-SurfacePtr MakeTransparentPicture(const std::string& mapFile)
+SurfacePtr MakeTransparentPicture(const Arguments& args)
 {
     tiled::TTiledMap map;
-    map.LoadFromTMX(mapFile);
+    tiled::LoadMap(map, args.Map, args.Format);
     const int64_t width = int64_t{map.Width()} * map.TileWidth();
     const int64_t height = int64_t{map.Height()} * map.TileHeight();
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
@@ -79,7 +83,7 @@ void DrawMap(SDL_Surface* picture, const Arguments& args)
     tiled::TTiledMapControl control(*device, *canvas);
     const std::string folder = tiled::ExtractFilePath(args.Map);
     control.AssetRoot(args.AssetRoot.value_or(folder.empty() ? "." : folder));
-    control.LoadFromFile(args.Map);
+    control.LoadFromFile(args.Map, args.Format);
     canvas->BeginScene();
     control.Render();
     canvas->EndScene();
@@ -134,7 +138,7 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        const SurfacePtr picture = MakeTransparentPicture(args->Map);
+        const SurfacePtr picture = MakeTransparentPicture(*args);
         DrawMap(picture.get(), *args);
         StraightenColours(picture.get());
         SavePng(picture.get(), args->Output);
