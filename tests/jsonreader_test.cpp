@@ -288,12 +288,17 @@ TEST(JsonReader, AnEmbeddedTilesetIsReadLikeItsFile)
     ExpectTheTileset(map.Tilesets()[0], 21, "");
 }
 
-TEST(JsonReader, ARootErrorLeavesTheMapAsItWasButInactive)
+// As the TMX reader leaves it for a root that is not a map or a file that is not XML, whichever
+// member of the root tells, and wherever the walk finds the text is no JSON.
+TEST(JsonReader, ARootErrorOrTextThatIsNoJsonLeavesTheMapAsItWasButInactive)
 {
     ScratchDir dir;
     TTiledMap map;
     testsupport::LoadMapText(dir, map, R"(<map width="3"><layer name="old"/><properties><property name="p"/></properties></map>)");
-    for (const char* text : {R"({"type":"tileset","width":9})", "[]", "{\"type\":\"map\" x"}) {
+    for (const char* text : {R"({"width":9,"layers":[{"type":"imagelayer"}],"type":"tileset"})",
+                             R"({"width":9,"layers":[{"type":"tilelayer","data":[1,-1]}],"type":"tileset"})",
+                             R"({"width":9,"layers":[{"type":"tilelayer","data":[1,2a]}],"type":"map"})",
+                             R"({"width":9,"properties":[]})", "[]", "{\"type\":\"map\" x"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(map.LoadFromJSON(dir.Write("sub/m.tmj", text)), Error);
         EXPECT_FALSE(map.Active());

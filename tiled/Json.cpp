@@ -524,14 +524,14 @@ void JsonValue::AppendUInt32Patterns(std::vector<int32_t>& out)
     // first would cost another pass over the text.
     int64_t index = 0;
     for (auto item : array) {
-        od::value value;
-        if (auto error = item.get(value))
-            JsonAccess::RaiseHere(JsonAccess::Parsed(*this), JsonAccess::Value(*this), error);
         // Nearly every cell is a plain integer: that case is taken here, the rest below.
         uint64_t integer = 0;
-        if (!value.get_uint64().get(integer) && integer <= UINT32_MAX) {
+        if (!item.get_uint64().get(integer) && integer <= UINT32_MAX) {
             out.push_back(static_cast<int32_t>(static_cast<uint32_t>(integer)));
         } else {
+            od::value value;
+            if (auto error = std::move(item).get(value))
+                JsonAccess::RaiseHere(JsonAccess::Parsed(*this), JsonAccess::Value(*this), error);
             JsonValue cell = JsonAccess::Make(owner_, value, key_, index);
             uint32_t pattern = 0;
             if (!cell.TryGetUInt32(pattern))
@@ -710,8 +710,11 @@ JsonDocument::Glance JsonDocument::GlanceAtRoot(const std::vector<std::string_vi
     Glance glance;
     glance.Kinds.assign(keys.size(), JsonKind::Missing);
     glance.Texts.assign(keys.size(), std::string());
-    if (!p.loaded || p.rootTaken)
+    if (!p.loaded)
         return glance;
+    p.document.rewind();
+    p.rootTaken = false;
+    p.root = JsonValue();
     // simdjson steps over a value left unread by its brackets alone, without looking into it.
     const auto fail = [&](simdjson::error_code error) {
         const char* at = nullptr;

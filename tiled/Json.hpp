@@ -178,9 +178,11 @@ public:
     // The same for text held in memory; `sourceName` names it in messages.
     void LoadFromString(std::string_view text, const std::string& sourceName);
 
-    // A look at the root before it is read: its kind and, when it is an object, the kind of each
-    // member named in `keys` and the text of a string one. The members' values are stepped over
-    // unread and unchecked, which costs a small part of reading them; the walk then starts again.
+    // A look at the root: its kind and, when it is an object, the kind of each member named in
+    // `keys` and the text of a string one. The members' values are stepped over unread and
+    // unchecked, which costs a fair part of reading them (a quarter of the instructions of an
+    // editor's map of array layers). The walk starts again, before and after: values handed out
+    // before are no longer valid, and Root hands out the root once more.
     struct Glance {
         JsonKind Root = JsonKind::Missing;
         std::vector<JsonKind> Kinds;   // one per key: Missing when absent; the last of a key written twice

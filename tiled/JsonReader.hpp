@@ -5,8 +5,9 @@
 //
 // simdjson is fast here only when each object's members are read once, in file order, and the
 // editor writes them in alphabetical order: "data" before "encoding" and "type", "layers" before
-// "tilesets". So every reader reads its members as they come and settles what depends on a later
-// one (a layer's kind, a tileset that turns out to be a reference) at the object's end.
+// "tilesets", "type" last but one. So every reader reads its members as they come and settles what
+// depends on a later one (the root check, a layer's kind, a tileset that turns out to be a
+// reference) at the object's end.
 
 #include "tiled/Json.hpp"
 #include "tiled/Map.hpp"
@@ -23,9 +24,9 @@ class TJsonMapReader {
 public:
     explicit TJsonMapReader(TTiledMap& map) : FMap(map) {}
 
-    // LoadFromJSON's work once the map is inactive and its source root set: the file, the root
-    // check, the lists emptied, the map's members.
-    void LoadMap(const std::string& fileName);
+    // LoadFromJSON's work once `map` is inactive and its source root set: the file, the map's
+    // members, the root check, and the map's contents replaced.
+    static void LoadMap(TTiledMap& map, const std::string& fileName);
     // Appends one tileset read from the root of a JSON tileset file, named by a map of either
     // format. Its tiles' collision groups are appended to the map's layers.
     void LoadTilesetFile(const std::string& fileName);
@@ -105,8 +106,17 @@ private:
     // come first, while a JSON map's "layers" come before its "tilesets".
     void MoveCollisionGroups(std::size_t first);
 
+    // Moves a map's contents (all but its source root and state) into another.
+    static void Adopt(TTiledMap& from, TTiledMap& to);
+
     TTiledMap& FMap;
     std::size_t FCollisionGroupsEnd = 0;
+    // What the root check needs, as the map's members go by.
+    struct {
+        bool HasType = false;
+        bool TypeIsMap = false;
+        bool HasLayers = false;
+    } FRoot;
 };
 
 } // namespace tiled

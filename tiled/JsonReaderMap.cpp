@@ -13,6 +13,8 @@ namespace tiled {
 
 namespace {
 
+const char* const MapRootError = "Root of JSON map file must be a map object";
+
 // A property's value as the model's text: the editor writes each type as its own kind of JSON
 // value, and a class's members as an object.
 std::string ValueText(JsonValue value)
@@ -40,29 +42,57 @@ void TTiledMap::LoadFromJSON(const std::string& fileName)
 {
     Reset();
     FSourceRoot = ExtractFilePath(fileName);
-    TJsonMapReader(*this).LoadMap(fileName);
+    TJsonMapReader::LoadMap(*this, fileName);
     FActive = true;
 }
 
-void TJsonMapReader::LoadMap(const std::string& fileName)
+// The file is read into a map of its own, which takes the place of the map's contents once its
+// root has proved to be a map. The TMX reader checks its root before it reads anything, but the
+// editor writes "type" as one of the root's last members, and looking ahead for it would cost a
+// quarter of the load. So the root is checked at the end, or, when the walk fails, by a look at
+// it then; the map is left as the TMX reader leaves it for the same failure.
+void TJsonMapReader::LoadMap(TTiledMap& map, const std::string& fileName)
 {
     JsonDocument document;
     document.LoadFromFile(NativePath(fileName));
-    // The root is checked before anything is read, as the TMX reader checks its root element,
-    // although the editor writes "type" as one of the last members.
-    const JsonDocument::Glance glance = document.GlanceAtRoot({"type", "layers"});
-    const bool typed = glance.Kinds[0] == JsonKind::String && glance.Texts[0] == "map";
-    const bool untyped = glance.Kinds[0] == JsonKind::Missing && glance.Kinds[1] != JsonKind::Missing;
-    if (glance.Root != JsonKind::Object || !(typed || untyped))
-        throw FormatError("Root of JSON map file must be a map object");
+    TTiledMap read;
+    read.FSourceRoot = map.FSourceRoot;
+    // Keywords change only when the file names one.
+    read.FOrientation = map.FOrientation;
+    read.FRenderOrder = map.FRenderOrder;
+    TJsonMapReader reader(read);
+    try {
+        reader.ReadMap(document.Root());
+        document.Finish();
+    } catch (const JsonError&) {
+        throw; // not JSON: the map stays as it was, as it does for a TMX file that is not XML
+    } catch (const Error&) {
+        const JsonDocument::Glance glance = document.GlanceAtRoot({"type", "layers"});
+        const bool typed = glance.Kinds[0] == JsonKind::String && glance.Texts[0] == "map";
+        const bool untyped = glance.Kinds[0] == JsonKind::Missing && glance.Kinds[1] != JsonKind::Missing;
+        if (glance.Root != JsonKind::Object || !(typed || untyped))
+            throw FormatError(MapRootError);
+        Adopt(read, map); // what was read before the error, in emptied lists
+        throw;
+    }
+    if (!(reader.FRoot.HasType ? reader.FRoot.TypeIsMap : reader.FRoot.HasLayers))
+        throw FormatError(MapRootError);
+    Adopt(read, map);
+}
 
-    // A map loaded before is replaced, not added to: its lists start empty again.
-    FMap.FTilesets.clear();
-    FMap.FLayers.clear();
-    FMap.FProperties.clear();
-    FCollisionGroupsEnd = 0;
-    ReadMap(document.Root());
-    document.Finish();
+void TJsonMapReader::Adopt(TTiledMap& from, TTiledMap& to)
+{
+    to.FVersion = std::move(from.FVersion);
+    to.FOrientation = from.FOrientation;
+    to.FWidth = from.FWidth;
+    to.FHeight = from.FHeight;
+    to.FTileWidth = from.FTileWidth;
+    to.FTileHeight = from.FTileHeight;
+    to.FBackgroundColor = from.FBackgroundColor;
+    to.FRenderOrder = from.FRenderOrder;
+    to.FTilesets = std::move(from.FTilesets);
+    to.FProperties = std::move(from.FProperties);
+    to.FLayers = std::move(from.FLayers);
 }
 
 void TJsonMapReader::ReadMap(JsonValue root)
@@ -74,7 +104,11 @@ void TJsonMapReader::ReadMap(JsonValue root)
     for (JsonMember member : root.Fields()) {
         const std::string_view key = member.Key;
         JsonValue value = member.Value;
-        if (key == "version") {
+        if (key == "type") {
+            // A map, or a root without "type" that has "layers" (checked at the end).
+            FRoot.HasType = true;
+            FRoot.TypeIsMap = value.IsString() && value.GetString() == "map";
+        } else if (key == "version") {
             // A string since Tiled 1.6, a number before.
             FMap.FVersion = value.IsNumber() ? value.NumberText() : std::string(value.GetString());
         } else if (key == "orientation") {
@@ -92,6 +126,7 @@ void TJsonMapReader::ReadMap(JsonValue root)
         } else if (key == "renderorder") {
             FMap.FRenderOrder = RenderOrderKeyword(value.GetString()).value_or(FMap.FRenderOrder);
         } else if (key == "layers") {
+            FRoot.HasLayers = true;
             for (JsonValue layer : value.Items())
                 ReadLayer(layer, TLayerOf::Map);
         } else if (key == "tilesets") {
