@@ -1,18 +1,30 @@
-// Map loading against its floor: TTiledMap::LoadFromTMX next to the least work that reads the
-// same file with the same building blocks. Goals: Load at most 1.25 x Floor, and a peak heap
-// while loading of at most the file size plus 1.5 x the decoded cell bytes.
+// Map loading against its floor: TTiledMap::LoadFromTMX and LoadFromJSON next to the least work
+// that reads the same file with the same building blocks. Goals: Load at most 1.25 x Floor, and a
+// peak heap while loading of at most the file size plus 1.5 x the decoded cell bytes.
 //
 //   load_bench [--realmaps=DIR] [Google Benchmark flags]
+//   load_bench --write-maps=DIR
+//   load_bench --load-once=FILE | --floor-once=FILE
 //
-// The maps are generated into a temporary folder at start-up. With --realmaps every *.tmx
-// below DIR gets a Load row too (no floor: those maps use every feature of the reader).
+// The maps are generated into a temporary folder at start-up; the JSON maps (json-*) are the
+// JSON twins of the TMX maps of the same cells, as the editor saves them, and their rows also
+// compare LoadFromJSON with LoadFromTMX of the twin ("vs TMX"). With --realmaps every *.tmx below
+// DIR gets a Load row too (no floor: those maps use every feature of the reader).
+//
+// --write-maps writes the CSV, Base64 and zlib maps and their JSON twins into DIR and stops;
+// --load-once and --floor-once load one such map once (JSON for a .tmj name) and stop, for
+// counting instructions with callgrind, e.g.
+//   valgrind --tool=callgrind --toggle-collect='*LoadOnce*' load_bench --load-once=MAP.tmj
 
 #include "BenchFloor.hpp"
 #include "BenchMaps.hpp"
 #include "HeapCounter.hpp"
+#include "JsonFloor.hpp"
 
 #include "testsupport/Folders.hpp"
+#include "testsupport/JsonTwin.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/MapFormat.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -42,6 +55,8 @@ constexpr double CellBytesFactor = 1.5;
 struct LoadCase {
     std::string name;
     std::string path;
+    tiled::TMapFormat format = tiled::TMapFormat::mfTMX;
+    std::string tmxTwin; // a JSON map's TMX case of the same cells
     std::size_t fileSize = 0;
     std::function<void(const std::string&)> floor; // empty when the case has no floor
     bool budgeted = false;                          // the memory budget applies to tile layer maps
@@ -50,7 +65,10 @@ struct LoadCase {
     std::size_t floorPeakBytes = 0;
     double loadMs = 0.0;
     double floorMs = 0.0;
+    double tmxMs = 0.0;
 };
+
+using Layers = std::vector<std::vector<uint32_t>>;
 
 std::size_t CellBytesOf(const tiled::TTiledMap& map)
 {
@@ -69,11 +87,10 @@ void Require(bool condition, const std::string& what)
         throw std::runtime_error("load_bench: " + what);
 }
 
-void CheckTileLayers(const LoadCase& c, int size)
+void CheckTileLayers(const LoadCase& c, int size, const Layers& floor)
 {
     tiled::TTiledMap map;
-    map.LoadFromTMX(c.path);
-    const auto floor = benchfloor::LoadLayerCells(c.path);
+    tiled::LoadMap(map, c.path, c.format);
     Require(map.Layers().size() == 4 && floor.size() == 4, c.name + ": layer count");
     for (int i = 0; i < 4; ++i) {
         const std::vector<uint32_t> expected = benchmaps::MakeLayerCells(i, size, size);
@@ -141,7 +158,25 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder)
         c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTileLayerMap(t.size, t.encoding));
         c.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path)); };
         c.budgeted = true;
-        CheckTileLayers(c, t.size);
+        CheckTileLayers(c, t.size, benchfloor::LoadLayerCells(c.path));
+    }
+    // The editor writes CSV cells as an array of numbers; other encodings as one Base64 string.
+    static constexpr TileLayerCase jsonCases[] = {
+        {"json-array", Encoding::Csv, LayerSize},
+        {"json-base64", Encoding::Base64, LayerSize},
+        {"json-zlib", Encoding::Base64Zlib, LayerSize},
+    };
+    for (const TileLayerCase& t : jsonCases) {
+        LoadCase& c = cases.emplace_back();
+        c.name = t.name;
+        c.path = folder.Write(c.name + ".tmj", testsupport::TmxToJson(benchmaps::MakeTileLayerMap(t.size, t.encoding)));
+        c.format = tiled::TMapFormat::mfJSON;
+        c.tmxTwin = std::find_if(std::begin(tileLayerCases), std::end(tileLayerCases), [&](const TileLayerCase& tmx) {
+                        return tmx.encoding == t.encoding;
+                    })->name;
+        c.floor = [](const std::string& path) { benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path)); };
+        c.budgeted = true;
+        CheckTileLayers(c, t.size, jsonfloor::LoadLayerCells(c.path));
     }
     LoadCase& objects = cases.emplace_back();
     objects.name = "objects";
@@ -149,6 +184,20 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder)
     objects.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path)); };
     CheckObjectMap(objects);
     return cases;
+}
+
+// The 512 x 512 tile layer maps in CSV, Base64 and zlib and their JSON twins, as files in
+// `folder`, for the one-load runs.
+void WriteMaps(const std::string& folder)
+{
+    using benchmaps::Encoding;
+    fs::create_directories(folder);
+    for (const auto& [name, encoding] : {std::pair{"csv", Encoding::Csv}, {"base64", Encoding::Base64},
+                                         {"zlib", Encoding::Base64Zlib}}) {
+        const std::string tmx = benchmaps::MakeTileLayerMap(LayerSize, encoding);
+        std::ofstream(fs::path(folder) / (std::string(name) + ".tmx"), std::ios::binary) << tmx;
+        std::ofstream(fs::path(folder) / (std::string(name) + ".tmj"), std::ios::binary) << testsupport::TmxToJson(tmx);
+    }
 }
 
 void AddRealMaps(const std::string& root, std::vector<LoadCase>& cases)
@@ -178,7 +227,7 @@ void MeasureMemory(LoadCase& c)
     c.fileSize = fs::file_size(c.path);
     c.peakBytes = heapcounter::PeakBytesDuring([&] {
         tiled::TTiledMap map;
-        map.LoadFromTMX(c.path);
+        tiled::LoadMap(map, c.path, c.format);
         c.cellBytes = CellBytesOf(map);
     });
     if (c.floor)
@@ -204,9 +253,9 @@ void RegisterCases(std::vector<LoadCase>& cases)
 {
     for (LoadCase& c : cases) {
         const std::string path = c.path;
-        Register("BM_Load/" + c.name, [path] {
+        Register("BM_Load/" + c.name, [path, format = c.format] {
             tiled::TTiledMap map;
-            map.LoadFromTMX(path);
+            tiled::LoadMap(map, path, format);
             benchmark::DoNotOptimize(map.Layers().data());
         });
         if (c.floor)
@@ -257,15 +306,17 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n| case | file size | Load | Floor | ratio | peak memory | budget | floor peak |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        std::printf("\n| case | file size | Load | Floor | ratio | vs TMX | peak memory | budget | floor peak |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
         for (LoadCase& c : cases_) {
             c.loadMs = Best("BM_Load/" + c.name);
             c.floorMs = Best("BM_Floor/" + c.name);
+            c.tmxMs = c.tmxTwin.empty() ? 0.0 : Best("BM_Load/" + c.tmxTwin);
             PrintRow(c);
         }
         std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f;"
-                    " peak heap while loading <= budget (file size + %.1f x decoded cell bytes).\n",
+                    " peak heap while loading <= budget (file size + %.1f x decoded cell bytes). vs TMX: a JSON"
+                    " map's Load against LoadFromTMX of its TMX twin.\n",
                     Repetitions, TimeGoal, CellBytesFactor);
     }
 
@@ -295,7 +346,12 @@ private:
     {
         if (c.loadMs <= 0.0)
             return; // filtered out of this run
-        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—";
+        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—", tmx = "—";
+        if (c.tmxMs > 0.0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", c.loadMs / c.tmxMs);
+            tmx = text;
+        }
         if (c.floorMs > 0.0) {
             floor = Milliseconds(c.floorMs);
             char text[32];
@@ -309,8 +365,8 @@ private:
                                                         CellBytesFactor * static_cast<double>(c.cellBytes));
             budget = Bytes(limit) + (c.peakBytes <= limit ? "" : " (over)");
         }
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
-                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), Bytes(c.peakBytes).c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
+                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), tmx.c_str(), Bytes(c.peakBytes).c_str(),
                     budget.c_str(), floorPeak.c_str());
     }
 
@@ -318,20 +374,37 @@ private:
     std::map<std::string, double> best_;
 };
 
-std::string TakeRealMapsFlag(int& argc, char** argv)
+// Removes every "--name=value" argument from argv; returns the last value, empty when none.
+std::string TakeFlag(int& argc, char** argv, const std::string& name)
 {
-    const std::string flag = "--realmaps=";
-    std::string root;
+    const std::string flag = name + "=";
+    std::string value;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind(flag, 0) == 0)
-            root = arg.substr(flag.size());
+            value = arg.substr(flag.size());
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
-    return root;
+    return value;
+}
+
+// One load each, kept out of line so that callgrind can count these calls alone.
+[[gnu::noinline]] void LoadOnce(const std::string& path)
+{
+    tiled::TTiledMap map;
+    tiled::LoadMap(map, path, tiled::MapFormatByName(path));
+    benchmark::DoNotOptimize(map.Layers().data());
+}
+
+[[gnu::noinline]] void FloorOnce(const std::string& path)
+{
+    if (tiled::MapFormatByName(path) == tiled::TMapFormat::mfJSON)
+        benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path));
+    else
+        benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
 }
 
 } // namespace
@@ -339,11 +412,25 @@ std::string TakeRealMapsFlag(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     heapcounter::CountPugixml();
-    const std::string realMaps = TakeRealMapsFlag(argc, argv);
+    const std::string realMaps = TakeFlag(argc, argv, "--realmaps");
+    const std::string loadOnce = TakeFlag(argc, argv, "--load-once");
+    const std::string floorOnce = TakeFlag(argc, argv, "--floor-once");
+    const std::string writeMaps = TakeFlag(argc, argv, "--write-maps");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     try {
+        if (!writeMaps.empty()) {
+            WriteMaps(writeMaps);
+            return 0;
+        }
+        if (!loadOnce.empty() || !floorOnce.empty()) {
+            if (!loadOnce.empty())
+                LoadOnce(loadOnce);
+            if (!floorOnce.empty())
+                FloorOnce(floorOnce);
+            return 0;
+        }
         const testsupport::ScratchDir folder;
         std::vector<LoadCase> cases = GenerateCases(folder);
         if (!realMaps.empty())
