@@ -25,7 +25,8 @@ struct FileText {
     std::size_t size = 0;
 };
 
-inline FileText ReadFile(const std::string& path)
+// The whole file, followed by `spare` zero bytes (a terminator, or a parser's padding).
+inline FileText ReadFile(const std::string& path, std::size_t spare = 1)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -33,7 +34,7 @@ inline FileText ReadFile(const std::string& path)
     struct stat info {};
     ::fstat(fd, &info);
     FileText file;
-    file.data.reset(new char[static_cast<std::size_t>(info.st_size) + 1]);
+    file.data.reset(new char[static_cast<std::size_t>(info.st_size) + spare]);
     while (file.size < static_cast<std::size_t>(info.st_size)) {
         const ssize_t n = ::read(fd, file.data.get() + file.size, static_cast<std::size_t>(info.st_size) - file.size);
         if (n <= 0)
@@ -41,6 +42,7 @@ inline FileText ReadFile(const std::string& path)
         file.size += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    std::memset(file.data.get() + file.size, 0, spare);
     return file;
 }
 

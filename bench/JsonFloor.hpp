@@ -6,20 +6,17 @@
 // compression and size are known. Base64 goes four characters at a time into the cell list
 // itself, and zlib inflates in one call into a list of the layer's size.
 
+#include "BenchFloor.hpp"
+
 #include <simdjson.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -27,33 +24,6 @@ namespace jsonfloor {
 
 namespace od = simdjson::ondemand;
 using Layers = std::vector<std::vector<uint32_t>>;
-
-struct PaddedFile {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-};
-
-// The whole file, followed by the zeroed padding simdjson reads past the end.
-inline PaddedFile ReadPadded(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error(path + ": " + std::strerror(errno));
-    struct stat info {};
-    ::fstat(fd, &info);
-    const std::size_t size = static_cast<std::size_t>(info.st_size);
-    PaddedFile file;
-    file.data.reset(new char[size + simdjson::SIMDJSON_PADDING]);
-    while (file.size < size) {
-        const ssize_t n = ::read(fd, file.data.get() + file.size, size - file.size);
-        if (n <= 0)
-            break;
-        file.size += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    std::memset(file.data.get() + file.size, 0, simdjson::SIMDJSON_PADDING);
-    return file;
-}
 
 // Each table places one character's six bits where they land in the three little-endian output
 // bytes, and marks characters outside the alphabet with bit 24.
@@ -123,12 +93,12 @@ inline void Base64Cells(std::string_view text, std::vector<uint32_t>& cells)
 
 inline void InflateCells(std::string_view text, std::size_t expectedCells, std::vector<uint32_t>& cells)
 {
-    const auto compressed = std::make_unique_for_overwrite<unsigned char[]>(text.size() / 4 * 3 + 4);
-    const std::size_t compressedSize = DecodeBase64(text, compressed.get());
+    std::vector<unsigned char> compressed(text.size() / 4 * 3 + 4);
+    const std::size_t compressedSize = DecodeBase64(text, compressed.data());
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         throw std::runtime_error("inflateInit failed");
-    stream.next_in = compressed.get();
+    stream.next_in = compressed.data();
     stream.avail_in = static_cast<uInt>(compressedSize);
     cells.resize(std::max<std::size_t>(expectedCells, 1024));
     int status = Z_OK;
@@ -197,8 +167,7 @@ inline void ReadLayer(od::object layer, Layers& layers)
             else
                 text = RawString(value);
         } else if (key == "compression" || key == "type") {
-            std::string_view& target = key == "type" ? type : compression;
-            if (auto error = value.get_string().get(target))
+            if (auto error = value.get_string().get(key == "type" ? type : compression))
                 Fail(error);
         } else if (key == "width" || key == "height") {
             if (auto error = value.get_uint64().get(key == "width" ? width : height))
@@ -218,37 +187,24 @@ inline void ReadLayer(od::object layer, Layers& layers)
     layers.push_back(std::move(cells));
 }
 
-// Read, parse, and decode every tile layer's cells.
+// Read, parse, and decode every tile layer's cells. Nothing before "layers" matters here, and
+// nothing after it is read.
 inline Layers LoadLayerCells(const std::string& path)
 {
-    const PaddedFile file = ReadPadded(path);
+    const benchfloor::FileText file = benchfloor::ReadFile(path, simdjson::SIMDJSON_PADDING);
     od::parser parser;
     od::document document;
     if (auto error = parser.iterate(file.data.get(), file.size, file.size + simdjson::SIMDJSON_PADDING).get(document))
         Fail(error);
-    od::object root;
-    if (auto error = document.get_object().get(root))
+    od::array array;
+    if (auto error = document.find_field("layers").get_array().get(array))
         Fail(error);
     Layers layers;
-    for (auto member : root) {
-        od::field field;
-        if (auto error = std::move(member).get(field))
+    for (auto layer : array) {
+        od::object object;
+        if (auto error = layer.get_object().get(object))
             Fail(error);
-        std::string_view key;
-        if (auto error = field.unescaped_key().get(key))
-            Fail(error);
-        od::value value = field.value();
-        if (key == "layers") {
-            od::array array;
-            if (auto error = value.get_array().get(array))
-                Fail(error);
-            for (auto layer : array) {
-                od::object object;
-                if (auto error = layer.get_object().get(object))
-                    Fail(error);
-                ReadLayer(object, layers);
-            }
-        }
+        ReadLayer(object, layers);
     }
     return layers;
 }
