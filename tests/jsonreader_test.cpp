@@ -329,6 +329,13 @@ TEST(JsonReader, AFailureAfterTheRootCheckLeavesWhatWasReadInEmptiedLists)
     EXPECT_EQ(map.Layers()[0].Name, "new");
     EXPECT_EQ(map.Layers()[0].Data.Data, (std::vector<int32_t>{1}));
 
+    // A tileset file that is not JSON is a failure of the map's load, as a TSX file that is not XML.
+    dir.Write("bad.tsj", "{");
+    EXPECT_THROW(LoadJson(dir, map, R"({"layers":[{"type":"imagelayer","name":"kept"}],"tilesets":[{"source":"bad.tsj"}],"type":"map"})"),
+                 JsonError);
+    ASSERT_EQ(map.Layers().size(), 1u);
+    EXPECT_EQ(map.Layers()[0].Name, "kept");
+
     LoadJson(dir, map, R"({"type":"map","layers":[{"type":"imagelayer"}]})");
     EXPECT_TRUE(map.Active());
     EXPECT_EQ(map.Layers().size(), 1u) << "a second load replaces the lists";

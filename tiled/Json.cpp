@@ -26,6 +26,7 @@ struct JsonDocument::Parsed {
     JsonValue root; // once taken
     bool loaded = false;
     bool rootTaken = false;
+    mutable bool broken = false; // a JsonError was raised: the text is not JSON
     const char* Start() const { return text.data.get() + skipped; }
 };
 
@@ -52,6 +53,7 @@ struct JsonAccess {
     [[noreturn]] static void RaiseParse(const JsonDocument::Parsed& p, simdjson::error_code error,
                                         std::optional<std::size_t> offset)
     {
+        p.broken = true;
         std::string message = p.sourceName + ": JSON parse error: " + simdjson::error_message(error);
         // simdjson finds brackets left open before it reads anything; they are open at the end.
         if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT)
@@ -687,6 +689,7 @@ void JsonDocument::LoadFromString(std::string_view text, const std::string& sour
 void JsonDocument::Parse(std::string sourceName)
 {
     Parsed& p = *parsed_;
+    p.broken = false;
     p.sourceName = std::move(sourceName);
     p.rootTaken = false;
     p.root = JsonValue();
@@ -800,6 +803,11 @@ void JsonDocument::Finish()
         at = after;
     }
     JsonAccess::RaiseParse(p, simdjson::TRAILING_CONTENT, static_cast<std::size_t>(at - p.Start()));
+}
+
+bool JsonDocument::Broken() const
+{
+    return parsed_->broken;
 }
 
 const std::string& JsonDocument::SourceName() const

@@ -196,6 +196,8 @@ public:
     // it. Call it when the reader is done.
     void Finish();
 
+    // True once this document has raised a JsonError: its text is not JSON.
+    bool Broken() const;
     // The file name given to the last load, for messages.
     const std::string& SourceName() const;
 

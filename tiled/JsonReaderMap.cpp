@@ -64,9 +64,10 @@ void TJsonMapReader::LoadMap(TTiledMap& map, const std::string& fileName)
     try {
         reader.ReadMap(document.Root());
         document.Finish();
-    } catch (const JsonError&) {
-        throw; // not JSON: the map stays as it was, as it does for a TMX file that is not XML
     } catch (const Error&) {
+        // A map file that is not JSON leaves the map as it was, as a TMX file that is not XML does.
+        if (document.Broken())
+            throw;
         const JsonDocument::Glance glance = document.GlanceAtRoot({"type", "layers"});
         const bool typed = glance.Kinds[0] == JsonKind::String && glance.Texts[0] == "map";
         const bool untyped = glance.Kinds[0] == JsonKind::Missing && glance.Kinds[1] != JsonKind::Missing;
