@@ -2,10 +2,16 @@
 // same file with the same building blocks. Goals: Load at most 1.25 x Floor, and a peak heap
 // while loading of at most the file size plus 1.5 x the decoded cell bytes.
 //
-//   load_bench [--realmaps=DIR] [Google Benchmark flags]
+//   load_bench [--realmaps=DIR] [--scale] [Google Benchmark flags]
+//   load_bench --write-maps=DIR
+//   load_bench --load-once=FILE | --floor-once=FILE
 //
 // The maps are generated into a temporary folder at start-up. With --realmaps every *.tmx
-// below DIR gets a Load row too (no floor: those maps use every feature of the reader).
+// below DIR gets a Load row too (no floor: those maps use every feature of the reader). With
+// --scale the tile layer maps are also generated at 2048 x 2048 cells a layer.
+//
+// --write-maps writes the generated maps into DIR and stops; --load-once and --floor-once load
+// one such map once and stop, for counting instructions with callgrind (bench/callgrind_load.sh).
 
 #include "BenchFloor.hpp"
 #include "BenchMaps.hpp"
@@ -20,9 +26,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int LayerSize = 512;
+constexpr int ScaleLayerSize = 2048;
 constexpr int ElementLayerSize = 128;
 constexpr int ObjectCount = 2000;
 constexpr int TileCount = 1000;
@@ -45,6 +54,7 @@ struct LoadCase {
     std::size_t fileSize = 0;
     std::function<void(const std::string&)> floor; // empty when the case has no floor
     bool budgeted = false;                          // the memory budget applies to tile layer maps
+    std::size_t cells = 0;                          // of all tile layers, for the time per cell
     std::size_t cellBytes = 0;
     std::size_t peakBytes = 0;
     std::size_t floorPeakBytes = 0;
@@ -119,28 +129,44 @@ void CheckObjectMap(const LoadCase& c)
 
 // ------------------------------------------------------------------------------------------------
 
-std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder)
+struct TileLayerCase {
+    const char* name;
+    benchmaps::Encoding encoding;
+    int size;
+};
+
+std::vector<TileLayerCase> TileLayerCases(bool scale)
 {
     using benchmaps::Encoding;
-    struct TileLayerCase {
-        const char* name;
-        Encoding encoding;
-        int size;
-    };
-    static constexpr TileLayerCase tileLayerCases[] = {
+    std::vector<TileLayerCase> cases = {
         {"csv", Encoding::Csv, LayerSize},
         {"base64", Encoding::Base64, LayerSize},
         {"zlib", Encoding::Base64Zlib, LayerSize},
         {"gzip", Encoding::Base64Gzip, LayerSize},
         {"elements", Encoding::Elements, ElementLayerSize},
     };
+    if (scale) {
+        for (const TileLayerCase& t : std::vector<TileLayerCase>(cases.begin(), cases.end() - 1))
+            cases.push_back({t.name, t.encoding, ScaleLayerSize});
+    }
+    return cases;
+}
+
+std::string CaseName(const TileLayerCase& t)
+{
+    return t.size == ScaleLayerSize ? std::string(t.name) + "@" + std::to_string(ScaleLayerSize) : t.name;
+}
+
+std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool scale)
+{
     std::vector<LoadCase> cases;
-    for (const TileLayerCase& t : tileLayerCases) {
+    for (const TileLayerCase& t : TileLayerCases(scale)) {
         LoadCase& c = cases.emplace_back();
-        c.name = t.name;
+        c.name = CaseName(t);
         c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTileLayerMap(t.size, t.encoding));
         c.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path)); };
         c.budgeted = true;
+        c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
         CheckTileLayers(c, t.size);
     }
     LoadCase& objects = cases.emplace_back();
@@ -149,6 +175,31 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder)
     objects.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path)); };
     CheckObjectMap(objects);
     return cases;
+}
+
+// The tile layer maps at 512 x 512, as files in `folder`, for the one-load runs.
+void WriteMaps(const std::string& folder)
+{
+    fs::create_directories(folder);
+    for (const TileLayerCase& t : TileLayerCases(false)) {
+        if (t.size != LayerSize)
+            continue;
+        std::ofstream(fs::path(folder) / (CaseName(t) + ".tmx"), std::ios::binary)
+            << benchmaps::MakeTileLayerMap(t.size, t.encoding);
+    }
+}
+
+// One load each, kept out of line so that callgrind can count these calls alone.
+[[gnu::noinline]] void LoadOnce(const std::string& path)
+{
+    tiled::TTiledMap map;
+    map.LoadFromTMX(path);
+    benchmark::DoNotOptimize(map.Layers().data());
+}
+
+[[gnu::noinline]] void FloorOnce(const std::string& path)
+{
+    benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
 }
 
 void AddRealMaps(const std::string& root, std::vector<LoadCase>& cases)
@@ -257,8 +308,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n| case | file size | Load | Floor | ratio | peak memory | budget | floor peak |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        std::printf("\n| case | file size | Load | Floor | ratio | Load per cell | peak memory | budget | floor peak |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
         for (LoadCase& c : cases_) {
             c.loadMs = Best("BM_Load/" + c.name);
             c.floorMs = Best("BM_Floor/" + c.name);
@@ -295,7 +346,12 @@ private:
     {
         if (c.loadMs <= 0.0)
             return; // filtered out of this run
-        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—";
+        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—", perCell = "—";
+        if (c.cells > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f ns", c.loadMs * 1e6 / static_cast<double>(c.cells));
+            perCell = text;
+        }
         if (c.floorMs > 0.0) {
             floor = Milliseconds(c.floorMs);
             char text[32];
@@ -309,29 +365,31 @@ private:
                                                         CellBytesFactor * static_cast<double>(c.cellBytes));
             budget = Bytes(limit) + (c.peakBytes <= limit ? "" : " (over)");
         }
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
-                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), Bytes(c.peakBytes).c_str(),
-                    budget.c_str(), floorPeak.c_str());
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
+                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), perCell.c_str(),
+                    Bytes(c.peakBytes).c_str(), budget.c_str(), floorPeak.c_str());
     }
 
     std::vector<LoadCase>& cases_;
     std::map<std::string, double> best_;
 };
 
-std::string TakeRealMapsFlag(int& argc, char** argv)
+// Removes every "--name=value" (or bare "--name") argument from argv; returns the last value.
+std::optional<std::string> TakeFlag(int& argc, char** argv, const std::string& name)
 {
-    const std::string flag = "--realmaps=";
-    std::string root;
+    std::optional<std::string> value;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind(flag, 0) == 0)
-            root = arg.substr(flag.size());
+        if (arg == name)
+            value = "";
+        else if (arg.rfind(name + "=", 0) == 0)
+            value = arg.substr(name.size() + 1);
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
-    return root;
+    return value;
 }
 
 } // namespace
@@ -339,15 +397,30 @@ std::string TakeRealMapsFlag(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     heapcounter::CountPugixml();
-    const std::string realMaps = TakeRealMapsFlag(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    const std::optional<std::string> realMaps = TakeFlag(argc, argv, "--realmaps");
+    const bool scale = TakeFlag(argc, argv, "--scale").has_value();
+    const std::optional<std::string> writeMaps = TakeFlag(argc, argv, "--write-maps");
+    const std::optional<std::string> loadOnce = TakeFlag(argc, argv, "--load-once");
+    const std::optional<std::string> floorOnce = TakeFlag(argc, argv, "--floor-once");
     try {
+        if (writeMaps) {
+            WriteMaps(*writeMaps);
+            return 0;
+        }
+        if (loadOnce || floorOnce) {
+            if (loadOnce)
+                LoadOnce(*loadOnce);
+            if (floorOnce)
+                FloorOnce(*floorOnce);
+            return 0;
+        }
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
         const testsupport::ScratchDir folder;
-        std::vector<LoadCase> cases = GenerateCases(folder);
-        if (!realMaps.empty())
-            AddRealMaps(realMaps, cases);
+        std::vector<LoadCase> cases = GenerateCases(folder, scale);
+        if (realMaps && !realMaps->empty())
+            AddRealMaps(*realMaps, cases);
         for (LoadCase& c : cases)
             MeasureMemory(c);
         RegisterCases(cases);
