@@ -134,23 +134,33 @@ const gfx::TAtlasImage* TTiledMapControl::TilesetImage(std::size_t index) const
 
 void TTiledMapControl::RenderTileLayer(const TLayer& layer)
 {
+    const auto width = static_cast<std::size_t>(std::max(FTiledMap->Width(), 0));
+    const auto height = static_cast<std::size_t>(std::max(FTiledMap->Height(), 0));
+    TTileSource source;
+    RenderCells(layer.Data.Data, width, height, 0, 0, source);
+    for (const TChunk& chunk : layer.Data.Chunks) {
+        RenderCells(chunk.Data, static_cast<std::size_t>(std::max(chunk.Width, 0)),
+                    static_cast<std::size_t>(std::max(chunk.Height, 0)), chunk.X, chunk.Y, source);
+    }
+}
+
+void TTiledMapControl::RenderCells(const std::vector<int32_t>& cells, std::size_t width, std::size_t height,
+                                   int32_t firstColumn, int32_t firstRow, TTileSource& source)
+{
     const TTiledMap& map = *FTiledMap;
     gfx::TCustomCanvas& canvas = FCanvas;
     const int32_t tileWidth = map.TileWidth();
     const int32_t tileHeight = map.TileHeight();
-    const auto width = static_cast<std::size_t>(std::max(map.Width(), 0));
-    const auto height = static_cast<std::size_t>(std::max(map.Height(), 0));
-    // Cells a short layer does not have are empty.
-    const std::size_t cellCount = std::min(layer.Data.Data.size(), width * height);
-    const int32_t* cells = layer.Data.Data.data();
+    // Cells a short list does not have are empty; cells beyond its grid are not drawn.
+    const std::size_t cellCount = std::min(cells.size(), width * height);
     const gfx::TColorRect white = gfx::TColorRect::Solid(gfx::ColorWhite);
-    TTileSource source;
     // The positions wrap in 32 bits as the products of a map that large would.
-    uint32_t top = 0;
+    const uint32_t firstLeft = static_cast<uint32_t>(firstColumn) * static_cast<uint32_t>(tileWidth);
+    uint32_t top = static_cast<uint32_t>(firstRow) * static_cast<uint32_t>(tileHeight);
     for (std::size_t row = 0; row * width < cellCount; ++row, top += static_cast<uint32_t>(tileHeight)) {
-        const int32_t* rowCells = cells + row * width;
+        const int32_t* rowCells = cells.data() + row * width;
         const std::size_t columns = std::min(width, cellCount - row * width);
-        uint32_t left = 0;
+        uint32_t left = firstLeft;
         for (std::size_t column = 0; column < columns; ++column, left += static_cast<uint32_t>(tileWidth)) {
             const uint32_t cell = static_cast<uint32_t>(rowCells[column]);
             const uint32_t gid = cell & GIDMask;
