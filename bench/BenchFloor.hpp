@@ -1,7 +1,8 @@
 #pragma once
 // The floor the map reader is measured against: the same job done with the same building blocks
-// (one read of the file, pugixml parsing in place, zlib) and nothing else, written plainly and
-// fast: Base64 four characters at a time, inflating in one call into a list of the layer's size.
+// (one read of the file, pugixml parsing in place, zlib, zstd) and nothing else, written plainly
+// and fast: Base64 four characters at a time, decompressing in one call into a list of the size
+// the layer (zlib, gzip) or the frame (zstd) gives.
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
+#include <zstd.h>
 
 namespace benchfloor {
 
@@ -185,6 +187,21 @@ inline void InflateCells(const char* text, bool gzip, std::size_t expectedCells,
     cells.resize(produced / 4);
 }
 
+// The frame says how much it holds: the list is made that long and filled in one call.
+inline void DecompressZstdCells(const char* text, std::vector<uint32_t>& cells)
+{
+    const std::size_t length = std::strlen(text);
+    const auto compressed = std::make_unique_for_overwrite<unsigned char[]>(length / 4 * 3 + 3);
+    const std::size_t compressedSize = DecodeBase64(text, length, compressed.get());
+    const unsigned long long size = ZSTD_getFrameContentSize(compressed.get(), compressedSize);
+    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR)
+        throw std::runtime_error("zstd frame without its size");
+    cells.resize(static_cast<std::size_t>(size) / 4);
+    const std::size_t produced = ZSTD_decompress(cells.data(), cells.size() * 4, compressed.get(), compressedSize);
+    if (ZSTD_isError(produced) || produced != cells.size() * 4)
+        throw std::runtime_error("zstd failed");
+}
+
 inline void DecodeTileElements(pugi::xml_node data, std::vector<uint32_t>& cells)
 {
     for (pugi::xml_node tile : data.children("tile")) {
@@ -203,6 +220,8 @@ inline void DecodeData(pugi::xml_node layer, pugi::xml_node data, std::vector<ui
         DecodeCsv(data.child_value(), cells);
     else if (compression.empty())
         DecodeBase64Cells(data.child_value(), cells);
+    else if (compression == "zstd")
+        DecompressZstdCells(data.child_value(), cells);
     else
         InflateCells(data.child_value(), compression == "gzip",
                      static_cast<std::size_t>(layer.attribute("width").as_uint()) * layer.attribute("height").as_uint(),

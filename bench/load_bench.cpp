@@ -1,6 +1,8 @@
 // Map loading against its floor: TTiledMap::LoadFromTMX next to the least work that reads the
-// same file with the same building blocks. Goals: Load at most 1.25 x Floor, and a peak heap
-// while loading of at most the file size plus 1.5 x the decoded cell bytes.
+// same file with the same building blocks. Goals: Load at most 1.10 x Floor for the text and
+// compressed encodings (zlib and gzip below 0.8 x: the reader inflates with libdeflate, the
+// floor with zlib), 1.25 x for the element form and objects, and a peak heap while loading of
+// at most the file size plus 1.5 x the decoded cell bytes.
 //
 //   load_bench [--realmaps=DIR] [--scale] [Google Benchmark flags]
 //   load_bench --write-maps=DIR
@@ -45,7 +47,9 @@ constexpr int ElementLayerSize = 128;
 constexpr int ObjectCount = 2000;
 constexpr int TileCount = 1000;
 constexpr int Repetitions = 5;
-constexpr double TimeGoal = 1.25;
+constexpr double EncodingGoal = 1.10;
+constexpr double InflateGoal = 0.80;
+constexpr double OtherGoal = 1.25;
 constexpr double CellBytesFactor = 1.5;
 
 struct LoadCase {
@@ -53,6 +57,7 @@ struct LoadCase {
     std::string path;
     std::size_t fileSize = 0;
     std::function<void(const std::string&)> floor; // empty when the case has no floor
+    double goal = OtherGoal;                        // the most Load / Floor may be
     bool budgeted = false;                          // the memory budget applies to tile layer maps
     std::size_t cells = 0;                          // of all tile layers, for the time per cell
     std::size_t cellBytes = 0;
@@ -143,6 +148,7 @@ std::vector<TileLayerCase> TileLayerCases(bool scale)
         {"base64", Encoding::Base64, LayerSize},
         {"zlib", Encoding::Base64Zlib, LayerSize},
         {"gzip", Encoding::Base64Gzip, LayerSize},
+        {"zstd", Encoding::Base64Zstd, LayerSize},
         {"elements", Encoding::Elements, ElementLayerSize},
     };
     if (scale) {
@@ -166,6 +172,10 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool 
         c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTileLayerMap(t.size, t.encoding));
         c.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path)); };
         c.budgeted = true;
+        c.goal = t.encoding == benchmaps::Encoding::Elements ? OtherGoal
+                 : t.encoding == benchmaps::Encoding::Base64Zlib || t.encoding == benchmaps::Encoding::Base64Gzip
+                     ? InflateGoal
+                     : EncodingGoal;
         c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
         CheckTileLayers(c, t.size);
     }
@@ -315,9 +325,10 @@ public:
             c.floorMs = Best("BM_Floor/" + c.name);
             PrintRow(c);
         }
-        std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f;"
-                    " peak heap while loading <= budget (file size + %.1f x decoded cell bytes).\n",
-                    Repetitions, TimeGoal, CellBytesFactor);
+        std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f (zlib and gzip"
+                    " %.2f, elements and objects %.2f); peak heap while loading <= budget (file size + %.1f x"
+                    " decoded cell bytes).\n",
+                    Repetitions, EncodingGoal, InflateGoal, OtherGoal, CellBytesFactor);
     }
 
 private:
@@ -356,7 +367,7 @@ private:
             floor = Milliseconds(c.floorMs);
             char text[32];
             const double r = c.loadMs / c.floorMs;
-            std::snprintf(text, sizeof text, "%.2f%s", r, r <= TimeGoal ? "" : " (over)");
+            std::snprintf(text, sizeof text, "%.2f%s", r, r <= c.goal ? "" : " (over)");
             ratio = text;
             floorPeak = Bytes(c.floorPeakBytes);
         }

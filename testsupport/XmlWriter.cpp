@@ -153,6 +153,10 @@ void XmlWriter::Data(const Grid& grid, Encoding encoding, int level)
         Open("data", {{"encoding", "base64"}, {"compression", "gzip"}});
         Lines(Base64(Compress(bytes, Wrapper::GZip, level)));
         break;
+    case Encoding::Base64Zstd:
+        Open("data", {{"encoding", "base64"}, {"compression", "zstd"}});
+        Lines(Base64(ZstdCompress(bytes)));
+        break;
     }
     Close();
 }

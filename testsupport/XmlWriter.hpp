@@ -37,7 +37,7 @@ private:
     std::vector<uint32_t> cells_;
 };
 
-enum class Encoding { Csv, Base64, Base64Zlib, Base64Gzip, Elements };
+enum class Encoding { Csv, Base64, Base64Zlib, Base64Gzip, Base64Zstd, Elements };
 
 struct Attr {
     std::string name;
@@ -73,7 +73,7 @@ public:
     // One <property> element; Properties wraps a list of them in <properties>.
     void Property(const Prop& prop);
     void Properties(const std::vector<Prop>& props);
-    // A <data> element; compressed encodings at zlib level `level`.
+    // A <data> element; zlib and gzip at zlib level `level`, zstd at its default level.
     void Data(const Grid& grid, Encoding encoding, int level = BestCompression);
 
     const std::string& Text() const { return out_; }
