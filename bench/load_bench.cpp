@@ -4,7 +4,7 @@
 // floor with zlib), 1.25 x for the element form and objects, and a peak heap while loading of
 // at most the file size plus 1.5 x the decoded cell bytes.
 //
-//   load_bench [--realmaps=DIR] [--scale] [Google Benchmark flags]
+//   load_bench [--realmaps=DIR] [--scale] [--repetitions=N] [Google Benchmark flags]
 //   load_bench --write-maps=DIR
 //   load_bench --load-once=FILE | --floor-once=FILE
 //
@@ -25,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +48,7 @@ constexpr int ScaleLayerSize = 2048;
 constexpr int ElementLayerSize = 128;
 constexpr int ObjectCount = 2000;
 constexpr int TileCount = 1000;
-constexpr int Repetitions = 5;
+constexpr int DefaultRepetitions = 5;
 constexpr double EncodingGoal = 1.10;
 constexpr double InflateGoal = 0.80;
 constexpr double OtherGoal = 1.25;
@@ -248,7 +250,7 @@ void MeasureMemory(LoadCase& c)
 
 double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
-void Register(const std::string& name, std::function<void()> job)
+void Register(const std::string& name, std::function<void()> job, int repetitions)
 {
     benchmark::RegisterBenchmark(name.c_str(),
                                  [job](benchmark::State& state) {
@@ -256,22 +258,25 @@ void Register(const std::string& name, std::function<void()> job)
                                          job();
                                  })
         ->Unit(benchmark::kMillisecond)
-        ->Repetitions(Repetitions)
+        ->Repetitions(repetitions)
         ->DisplayAggregatesOnly(true)
         ->ComputeStatistics("min", Minimum);
 }
 
-void RegisterCases(std::vector<LoadCase>& cases)
+void RegisterCases(std::vector<LoadCase>& cases, int repetitions)
 {
     for (LoadCase& c : cases) {
         const std::string path = c.path;
-        Register("BM_Load/" + c.name, [path] {
-            tiled::TTiledMap map;
-            map.LoadFromTMX(path);
-            benchmark::DoNotOptimize(map.Layers().data());
-        });
+        Register(
+            "BM_Load/" + c.name,
+            [path] {
+                tiled::TTiledMap map;
+                map.LoadFromTMX(path);
+                benchmark::DoNotOptimize(map.Layers().data());
+            },
+            repetitions);
         if (c.floor)
-            Register("BM_Floor/" + c.name, [path, floor = c.floor] { floor(path); });
+            Register("BM_Floor/" + c.name, [path, floor = c.floor] { floor(path); }, repetitions);
     }
 }
 
@@ -298,7 +303,7 @@ std::string Milliseconds(double ms)
 // at the end prints the summary table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
-    explicit TableReporter(std::vector<LoadCase>& cases) : cases_(cases) {}
+    TableReporter(std::vector<LoadCase>& cases, int repetitions) : cases_(cases), repetitions_(repetitions) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -328,7 +333,7 @@ public:
         std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f (zlib and gzip"
                     " %.2f, elements and objects %.2f); peak heap while loading <= budget (file size + %.1f x"
                     " decoded cell bytes).\n",
-                    Repetitions, EncodingGoal, InflateGoal, OtherGoal, CellBytesFactor);
+                    repetitions_, EncodingGoal, InflateGoal, OtherGoal, CellBytesFactor);
     }
 
 private:
@@ -382,6 +387,7 @@ private:
     }
 
     std::vector<LoadCase>& cases_;
+    int repetitions_;
     std::map<std::string, double> best_;
 };
 
@@ -407,12 +413,20 @@ std::optional<std::string> TakeFlag(int& argc, char** argv, const std::string& n
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays in the process for the next load. Otherwise malloc hands the blocks of a
+    // 2048 x 2048 map back to the system after every load and each load faults in every page
+    // afresh, which on this virtual machine costs more than decoding them (about 9 us a page),
+    // while the blocks of a 512 x 512 map are kept: the scale row would compare page faults.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     heapcounter::CountPugixml();
     const std::optional<std::string> realMaps = TakeFlag(argc, argv, "--realmaps");
     const bool scale = TakeFlag(argc, argv, "--scale").has_value();
     const std::optional<std::string> writeMaps = TakeFlag(argc, argv, "--write-maps");
     const std::optional<std::string> loadOnce = TakeFlag(argc, argv, "--load-once");
     const std::optional<std::string> floorOnce = TakeFlag(argc, argv, "--floor-once");
+    const std::optional<std::string> repetitionsFlag = TakeFlag(argc, argv, "--repetitions");
+    const int repetitions = repetitionsFlag ? std::max(1, std::atoi(repetitionsFlag->c_str())) : DefaultRepetitions;
     try {
         if (writeMaps) {
             WriteMaps(*writeMaps);
@@ -434,8 +448,8 @@ int main(int argc, char** argv)
             AddRealMaps(*realMaps, cases);
         for (LoadCase& c : cases)
             MeasureMemory(c);
-        RegisterCases(cases);
-        TableReporter reporter(cases);
+        RegisterCases(cases, repetitions);
+        TableReporter reporter(cases, repetitions);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
     } catch (const std::exception& e) {
