@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Instructions of one load of each generated 512 x 512 x 4 tile layer map, TTiledMap::LoadFromTMX
-# against the floor, counted by callgrind (the wall clock of 2 shared cores is too noisy for
-# small ratios). Needs valgrind and a Release build of load_bench.
+# Instructions of one load of each map of the load benchmark's table (the 512 x 512 x 4 tile
+# layer maps, the element form, the objects), TTiledMap::LoadFromTMX against the floor, counted
+# by callgrind (the wall clock of 2 shared cores is too noisy for small ratios). Needs valgrind
+# and a Release build of load_bench.
 #
 #   bench/callgrind_load.sh [BUILD_DIR]     (default: build-bench)
 set -euo pipefail

@@ -45,6 +45,7 @@ namespace fs = std::filesystem;
 
 constexpr int LayerSize = 512;
 constexpr int ScaleLayerSize = 2048;
+constexpr std::string_view ObjectMapName = "objects";
 constexpr int ElementLayerSize = 128;
 constexpr int ObjectCount = 2000;
 constexpr int TileCount = 1000;
@@ -182,23 +183,23 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool 
         CheckTileLayers(c, t.size);
     }
     LoadCase& objects = cases.emplace_back();
-    objects.name = "objects";
-    objects.path = folder.Write("objects.tmx", benchmaps::MakeObjectMap(ObjectCount, TileCount));
+    objects.name = ObjectMapName;
+    objects.path = folder.Write(std::string(ObjectMapName) + ".tmx", benchmaps::MakeObjectMap(ObjectCount, TileCount));
     objects.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path)); };
     CheckObjectMap(objects);
     return cases;
 }
 
-// The tile layer maps at 512 x 512, as files in `folder`, for the one-load runs.
+// The maps of the table without --scale, as files in `folder`, for the one-load runs.
 void WriteMaps(const std::string& folder)
 {
     fs::create_directories(folder);
     for (const TileLayerCase& t : TileLayerCases(false)) {
-        if (t.size != LayerSize)
-            continue;
         std::ofstream(fs::path(folder) / (CaseName(t) + ".tmx"), std::ios::binary)
             << benchmaps::MakeTileLayerMap(t.size, t.encoding);
     }
+    std::ofstream(fs::path(folder) / (std::string(ObjectMapName) + ".tmx"), std::ios::binary)
+        << benchmaps::MakeObjectMap(ObjectCount, TileCount);
 }
 
 // One load each, kept out of line so that callgrind can count these calls alone.
@@ -211,7 +212,10 @@ void WriteMaps(const std::string& folder)
 
 [[gnu::noinline]] void FloorOnce(const std::string& path)
 {
-    benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
+    if (fs::path(path).stem() == ObjectMapName)
+        benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path));
+    else
+        benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
 }
 
 void AddRealMaps(const std::string& root, std::vector<LoadCase>& cases)

@@ -159,9 +159,15 @@ std::string_view TrimControl(std::string_view text)
     return text;
 }
 
-// std::vector grows its storage to at least twice its size when a resize outgrows it.
+void TDataDecoder::Reserve(std::vector<int32_t>& cells, std::size_t size)
+{
+    if (size > cells.capacity())
+        cells.reserve(std::max(size, cells.capacity() * 2));
+}
+
 int32_t* TDataDecoder::Resize(std::vector<int32_t>& cells, std::size_t size)
 {
+    Reserve(cells, size);
     cells.resize(size);
     return cells.data();
 }
@@ -176,12 +182,6 @@ void TDataDecoder::EntriesFromLittleEndian([[maybe_unused]] std::vector<int32_t>
                                             uint32_t{b[3]} << 24);
         }
     }
-}
-
-void TDataDecoder::AppendTile(std::vector<int32_t>& cells, int32_t gid)
-{
-    const std::size_t size = cells.size();
-    Resize(cells, size + 1)[size] = gid;
 }
 
 void TDataDecoder::DecodeText(std::string_view text, std::size_t expectedCells, std::vector<int32_t>& cells)

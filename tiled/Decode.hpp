@@ -16,7 +16,8 @@ namespace tiled {
 std::string_view TrimControl(std::string_view text);
 
 // The decoder of one `data` element, for its own cells and those of its chunks. Every list it
-// fills grows through Resize, the one place where what an element decodes can be bounded.
+// fills gets its storage from Reserve, the one place where what an element decodes can be
+// bounded.
 class TDataDecoder {
 public:
     TDataDecoder(TEncodingType encoding, TCompressionType compression)
@@ -26,7 +27,12 @@ public:
 
     // Neither an encoding nor a compression: the cells are `tile` children, not text.
     bool TileElements() const { return FEncoding == TEncodingType::etNone && FCompression == TCompressionType::ctNone; }
-    void AppendTile(std::vector<int32_t>& cells, int32_t gid);
+    void AppendTile(std::vector<int32_t>& cells, int32_t gid)
+    {
+        if (cells.size() == cells.capacity())
+            Reserve(cells, cells.size() + 1);
+        cells.push_back(gid);
+    }
 
     // Decodes trimmed text by the encoding and compression: CSV replaces the list, Base64 appends.
     // `expectedCells` (0: not known) is how many cells the element's size says the text holds. It
@@ -35,8 +41,9 @@ public:
     void DecodeText(std::string_view text, std::size_t expectedCells, std::vector<int32_t>& cells);
 
 private:
-    // Resizes the list to `size` entries, new ones zero, growing its storage geometrically;
-    // returns the storage.
+    // Makes room for `size` entries: storage that must grow takes at least twice what it had.
+    void Reserve(std::vector<int32_t>& cells, std::size_t size);
+    // Reserve, then the list is made `size` entries long, new ones zero; returns the storage.
     int32_t* Resize(std::vector<int32_t>& cells, std::size_t size);
     // The entries from `first` on hold their bytes in file order; big-endian machines turn them.
     static void EntriesFromLittleEndian(std::vector<int32_t>& cells, std::size_t first);

@@ -72,17 +72,26 @@ void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expect
     TDataDecoder decoder(data.Encoding, data.Compression);
 
     if (decoder.TileElements()) {
-        ReadTileElements(element, decoder, data.Data);
-    } else {
-        std::string scratch;
-        const std::string_view text = TrimControl(element.Text(scratch));
-        // An infinite map's element holds chunks and only the line breaks between them; that
-        // blank text is no CSV or Base64 of its own.
-        const bool hasChunks = element.Children("chunk").begin() != element.Children("chunk").end();
-        if (!text.empty() || !hasChunks)
-            decoder.DecodeText(text, expectedCells, data.Data);
+        // One walk over what may be a child per cell: `tile` children are the element's own
+        // cells, `chunk` children hold theirs.
+        for (const XmlNode child : element.Children()) {
+            const std::string_view name = child.Name();
+            if (name == "tile")
+                ReadTileElement(child, decoder, data.Data);
+            else if (name == "chunk")
+                ReadChunk(child, decoder, data.Chunks.emplace_back());
+        }
+        return;
     }
-    for (const XmlNode child : element.Children("chunk"))
+    std::string scratch;
+    const std::string_view text = TrimControl(element.Text(scratch));
+    const XmlNode::Elements chunks = element.Children("chunk");
+    const bool hasChunks = chunks.begin() != chunks.end();
+    // An infinite map's element holds chunks and only the line breaks between them; that blank
+    // text is no CSV or Base64 of its own.
+    if (!text.empty() || !hasChunks)
+        decoder.DecodeText(text, expectedCells, data.Data);
+    for (const XmlNode child : chunks)
         ReadChunk(child, decoder, data.Chunks.emplace_back());
 }
 
@@ -93,20 +102,19 @@ void TTiledMap::ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk&
     ReadAttrInt(element, "width", chunk.Width, 0);
     ReadAttrInt(element, "height", chunk.Height, 0);
     if (decoder.TileElements()) {
-        ReadTileElements(element, decoder, chunk.Data);
+        for (const XmlNode child : element.Children("tile"))
+            ReadTileElement(child, decoder, chunk.Data);
         return;
     }
     std::string scratch;
     decoder.DecodeText(TrimControl(element.Text(scratch)), CellsOf(chunk.Width, chunk.Height), chunk.Data);
 }
 
-void TTiledMap::ReadTileElements(const XmlNode& element, TDataDecoder& decoder, std::vector<int32_t>& cells)
+void TTiledMap::ReadTileElement(const XmlNode& element, TDataDecoder& decoder, std::vector<int32_t>& cells)
 {
-    for (const XmlNode child : element.Children("tile")) {
-        int32_t gid = 0;
-        ReadAttrTileId(child, "gid", gid, 0);
-        decoder.AppendTile(cells, gid);
-    }
+    int32_t gid = 0;
+    ReadAttrTileId(element, "gid", gid, 0);
+    decoder.AppendTile(cells, gid);
 }
 
 void TTiledMap::ReadImage(const XmlNode& element, TImage& image)
