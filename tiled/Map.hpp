@@ -69,8 +69,6 @@ private:
     // `expectedCells`: how many cells the data should hold by the map's size (0: not known).
     void ReadData(const XmlNode& element, TData& data, std::size_t expectedCells = 0);
     void ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk& chunk);
-    // A `tile` element of layer data: one cell, its "gid".
-    void ReadTileElement(const XmlNode& element, TDataDecoder& decoder, std::vector<int32_t>& cells);
     void ReadImage(const XmlNode& element, TImage& image);
     void ReadObjectGroup(const XmlNode& element);
     void ReadObject(const XmlNode& element, TTiledObject& object);

@@ -33,6 +33,15 @@ void RequireKnownFormat(const XmlNode& element, const TData& data)
         throw FormatError("Unsupported layer data compression \"" + std::string(*compression) + "\"");
 }
 
+// A `tile` child of layer data or a chunk: one cell, its "gid" by the tile id rule. Kept in the
+// loops that call it, once for every cell of the element form.
+[[gnu::always_inline]] inline void AppendTileCell(const XmlNode& tile, TDataDecoder& decoder, std::vector<int32_t>& cells)
+{
+    int32_t gid = 0;
+    ReadAttrTileId(tile, "gid", gid, 0);
+    decoder.AppendTile(cells, gid);
+}
+
 } // namespace
 
 // The type is set before anything is read. An image layer reads its position between its
@@ -77,7 +86,7 @@ void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expect
         for (const XmlNode child : element.Children()) {
             const std::string_view name = child.Name();
             if (name == "tile")
-                ReadTileElement(child, decoder, data.Data);
+                AppendTileCell(child, decoder, data.Data);
             else if (name == "chunk")
                 ReadChunk(child, decoder, data.Chunks.emplace_back());
         }
@@ -103,18 +112,11 @@ void TTiledMap::ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk&
     ReadAttrInt(element, "height", chunk.Height, 0);
     if (decoder.TileElements()) {
         for (const XmlNode child : element.Children("tile"))
-            ReadTileElement(child, decoder, chunk.Data);
+            AppendTileCell(child, decoder, chunk.Data);
         return;
     }
     std::string scratch;
     decoder.DecodeText(TrimControl(element.Text(scratch)), CellsOf(chunk.Width, chunk.Height), chunk.Data);
-}
-
-void TTiledMap::ReadTileElement(const XmlNode& element, TDataDecoder& decoder, std::vector<int32_t>& cells)
-{
-    int32_t gid = 0;
-    ReadAttrTileId(element, "gid", gid, 0);
-    decoder.AppendTile(cells, gid);
 }
 
 void TTiledMap::ReadImage(const XmlNode& element, TImage& image)
