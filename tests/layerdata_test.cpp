@@ -4,6 +4,7 @@
 #include "tiled/Map.hpp"
 
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <optional>
 #include <set>
 #include <zlib.h>
@@ -662,6 +663,247 @@ TEST(LayerData, BrokenStreamsKeepTheEntriesOfTheBlocksBeforeTheFailure)
             }
         }
     }
+}
+
+// Deflate data (RFC 1951) written bit by bit: values least significant bit first, Huffman
+// codewords most significant bit first.
+class DeflateWriter {
+public:
+    void Bits(uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Bit((value >> i) & 1u);
+    }
+    void Codeword(uint32_t code, int length)
+    {
+        for (int i = length - 1; i >= 0; --i)
+            Bit((code >> i) & 1u);
+    }
+    // A block header: the last block or not, and its type (0 stored, 1 fixed codes, 2 dynamic).
+    void Header(bool last, int type)
+    {
+        Bits(last ? 1 : 0, 1);
+        Bits(static_cast<uint32_t>(type), 2);
+    }
+    // A literal/length symbol of the fixed code, and a distance symbol (five bits).
+    void FixedSymbol(int symbol)
+    {
+        if (symbol < 144)
+            Codeword(0x30 + static_cast<uint32_t>(symbol), 8);
+        else if (symbol < 256)
+            Codeword(0x190 + static_cast<uint32_t>(symbol - 144), 9);
+        else if (symbol < 280)
+            Codeword(static_cast<uint32_t>(symbol - 256), 7);
+        else
+            Codeword(0xC0 + static_cast<uint32_t>(symbol - 280), 8);
+    }
+    void FixedDistance(int symbol) { Codeword(static_cast<uint32_t>(symbol), 5); }
+    // Pads the last byte with zero bits.
+    std::string Bytes() const { return bits_ % 8 == 0 ? out_ : out_ + static_cast<char>(partial_); }
+
+private:
+    void Bit(uint32_t bit)
+    {
+        partial_ = static_cast<unsigned char>(partial_ | bit << (bits_ % 8));
+        if (++bits_ % 8 == 0) {
+            out_ += static_cast<char>(partial_);
+            partial_ = 0;
+        }
+    }
+    std::string out_;
+    unsigned char partial_ = 0;
+    int bits_ = 0;
+};
+
+// A dynamic-code block of literal 'A', then a match of length 3 at distance 1 when `distanceBit`
+// is given (the one bit of a distance code of one or two codewords), then the end of the block.
+// Literal/length code: symbols 0 to 253 of 8 bits and 254 to 257 of 9 (complete); `lengthCodes`
+// and `distanceCodes` are the counts the header declares, extra ones of length zero, and
+// `distanceLengths` the lengths of the first distance codes.
+void DynamicBlock(DeflateWriter& w, bool last, int lengthCodes, int distanceCodes,
+                  std::vector<int> distanceLengths, std::optional<uint32_t> distanceBit)
+{
+    w.Header(last, 2);
+    w.Bits(static_cast<uint32_t>(lengthCodes - 257), 5);
+    w.Bits(static_cast<uint32_t>(distanceCodes - 1), 5);
+    w.Bits(18 - 4, 4);
+    // The code length code: lengths 0, 1, 8 and 9, two bits each (codewords 00, 01, 10, 11).
+    for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1})
+        w.Bits(symbol == 0 || symbol == 1 || symbol == 8 || symbol == 9 ? 2 : 0, 3);
+    const auto length = [&](int bits) { w.Codeword(bits == 0 ? 0 : bits == 1 ? 1 : bits == 8 ? 2 : 3, 2); };
+    for (int symbol = 0; symbol < lengthCodes; ++symbol)
+        length(symbol < 254 ? 8 : symbol < 258 ? 9 : 0);
+    distanceLengths.resize(static_cast<std::size_t>(distanceCodes));
+    for (int bits : distanceLengths)
+        length(bits);
+    w.Codeword('A', 8);
+    if (distanceBit) {
+        w.Codeword(508 + 257 - 254, 9); // length 3
+        w.Bits(*distanceBit, 1);
+    }
+    w.Codeword(508 + 256 - 254, 9); // end of block
+}
+
+// A fixed-code block of 'A' and a match at distance 1 of the length that `lengthSymbol` has (258
+// for 285; none for 286 and 287, which libdeflate reads as 258).
+void FixedRunBlock(DeflateWriter& w, int lengthSymbol)
+{
+    w.Header(true, 1);
+    w.FixedSymbol('A');
+    w.FixedSymbol(lengthSymbol);
+    w.FixedDistance(0);
+    w.FixedSymbol(256);
+}
+
+std::string ZlibStream(const std::string& deflate, std::string_view content)
+{
+    const uint32_t adler = static_cast<uint32_t>(
+        adler32(1, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    std::string stream = "\x78\x01" + deflate;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream += static_cast<char>((adler >> shift) & 0xFF);
+    return stream;
+}
+
+// A gzip member whose header names a file, as gzip writes one.
+std::string GzipStream(const std::string& deflate, std::string_view content)
+{
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+    std::string stream("\x1F\x8B\x08\x08\0\0\0\0\0\xFF", 10);
+    stream += std::string("layer.bin", 10) + deflate;
+    for (const uint32_t value : {crc, static_cast<uint32_t>(content.size())})
+        for (int shift = 0; shift < 32; shift += 8)
+            stream += static_cast<char>((value >> shift) & 0xFF);
+    return stream;
+}
+
+bool LibdeflateInflates(const std::string& stream, bool gzip)
+{
+    libdeflate_decompressor* const decompressor = libdeflate_alloc_decompressor();
+    std::string out(1 << 17, '\0');
+    std::size_t produced = 0; // without it, libdeflate expects the room to be filled exactly
+    const libdeflate_result result =
+        gzip ? libdeflate_gzip_decompress(decompressor, stream.data(), stream.size(), out.data(), out.size(), &produced)
+             : libdeflate_zlib_decompress(decompressor, stream.data(), stream.size(), out.data(), out.size(), &produced);
+    libdeflate_free_decompressor(decompressor);
+    return result == LIBDEFLATE_SUCCESS;
+}
+
+// libdeflate reads what zlib calls a data error: reserved symbols of the fixed codes, more codes
+// than have a meaning, and the unused codeword of an incomplete distance code. Each of these
+// streams has a right checksum, so only those rules tell the two apart.
+TEST(LayerData, StreamsThatOnlyLibdeflateReadsFailAsZlibSays)
+{
+    const std::string run(259, 'A');
+    const auto fixedRun = [](int lengthSymbol) {
+        DeflateWriter w;
+        FixedRunBlock(w, lengthSymbol);
+        return w.Bytes();
+    };
+    // 40,249 bytes of 'A', then a match of 3 whose distance symbol is `distanceSymbol`.
+    const std::string far(40252, 'A');
+    const auto farMatch = [](int distanceSymbol) {
+        DeflateWriter w;
+        w.Header(true, 1);
+        w.FixedSymbol('A');
+        for (int i = 0; i < 156; ++i) {
+            w.FixedSymbol(285);
+            w.FixedDistance(0);
+        }
+        w.FixedSymbol(257);
+        w.FixedDistance(distanceSymbol);
+        w.Bits(0, 13);
+        w.FixedSymbol(256);
+        return w.Bytes();
+    };
+    const auto dynamic = [](int lengthCodes, int distanceCodes, std::vector<int> distanceLengths,
+                            std::optional<uint32_t> distanceBit) {
+        DeflateWriter w;
+        DynamicBlock(w, true, lengthCodes, distanceCodes, std::move(distanceLengths), distanceBit);
+        return w.Bytes();
+    };
+    // Blocks before the last one are walked to find where they end.
+    const auto afterStoredBlock = [](int lengthSymbol) {
+        DeflateWriter w;
+        w.Header(false, 0);
+        w.Bits(0, 5); // to the byte boundary
+        w.Bits(3, 16);
+        w.Bits(0xFFFF ^ 3, 16);
+        for (char c : std::string("AAA"))
+            w.Bits(static_cast<unsigned char>(c), 8);
+        FixedRunBlock(w, lengthSymbol);
+        return w.Bytes();
+    };
+    const auto afterDynamicBlock = [](int lengthSymbol) {
+        DeflateWriter w;
+        DynamicBlock(w, false, 258, 2, {1, 1}, 0u);
+        FixedRunBlock(w, lengthSymbol);
+        return w.Bytes();
+    };
+    const struct {
+        std::string name;
+        std::string stream;
+        bool gzip;
+        std::optional<std::string> error; // nullopt: no error
+        std::size_t entries;
+    } cases[] = {
+        {"fixed code, length symbol 285", ZlibStream(fixedRun(285), run), false, std::nullopt, 64},
+        {"fixed code, length symbol 286", ZlibStream(fixedRun(286), run), false, "data error", 0},
+        {"fixed code, length symbol 287", ZlibStream(fixedRun(287), run), false, "data error", 0},
+        {"gzip, fixed code, length symbol 285", GzipStream(fixedRun(285), run), true, std::nullopt, 64},
+        {"gzip, fixed code, length symbol 287", GzipStream(fixedRun(287), run), true, "data error", 0},
+        {"fixed code, distance symbol 29", ZlibStream(farMatch(29), far), false, std::nullopt, 10063},
+        {"fixed code, distance symbol 30", ZlibStream(farMatch(30), far), false, "data error", 10048},
+        {"fixed code, distance symbol 31", ZlibStream(farMatch(31), far), false, "data error", 10048},
+        {"286 length and 30 distance codes", ZlibStream(dynamic(286, 30, {1, 1}, 0u), "AAAA"), false, std::nullopt, 1},
+        {"287 length codes", ZlibStream(dynamic(287, 2, {1, 1}, std::nullopt), "A"), false, "data error", 0},
+        {"288 length and 32 distance codes", ZlibStream(dynamic(288, 32, {1, 1}, 0u), "AAAA"), false, "data error", 0},
+        {"31 distance codes", ZlibStream(dynamic(258, 31, {1, 1}, std::nullopt), "A"), false, "data error", 0},
+        {"empty distance code, not read", ZlibStream(dynamic(258, 1, {0}, std::nullopt), "A"), false, std::nullopt, 0},
+        {"empty distance code, read", ZlibStream(dynamic(258, 1, {0}, 0u), "AAAA"), false, "data error", 0},
+        {"one distance codeword, read", ZlibStream(dynamic(258, 1, {1}, 0u), "AAAA"), false, std::nullopt, 1},
+        {"one distance codeword, unused one read", ZlibStream(dynamic(258, 1, {1}, 1u), "AAAA"), false, "data error", 0},
+        {"stored block, then length symbol 285", ZlibStream(afterStoredBlock(285), "AAA" + run), false, std::nullopt, 65},
+        {"stored block, then length symbol 286", ZlibStream(afterStoredBlock(286), "AAA" + run), false, "data error", 0},
+        {"dynamic block, then length symbol 285", ZlibStream(afterDynamicBlock(285), "AAAA" + run), false, std::nullopt, 65},
+        {"dynamic block, then length symbol 287", ZlibStream(afterDynamicBlock(287), "AAAA" + run), false, "data error", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each stream is one that libdeflate inflates whole, so the reader must not take its word.
+        EXPECT_TRUE(LibdeflateInflates(c.stream, c.gzip));
+        const BlockRead expected = ReadInBlocks(c.stream, c.gzip ? 15 + 16 : 15);
+        EXPECT_EQ(expected.error, c.error);
+        EXPECT_EQ(expected.cells.size(), c.entries);
+        // Room for every stream (libdeflate is asked only when the expected size holds it), and no size.
+        for (const char* mapSize : {R"(width="101" height="100")", ""}) {
+            const BlockRead actual = ReadWithReader(c.stream, c.gzip ? "gzip" : "zlib", mapSize);
+            EXPECT_EQ(actual.error, expected.error) << mapSize;
+            EXPECT_EQ(actual.cells, expected.cells) << mapSize;
+        }
+    }
+
+    // Damage to a fixed-code stream of long matches turns symbol 285 into 286 or 287 and distance
+    // 0 into 30 or 31 among others; the checksum holds where the bytes stay the same.
+    const std::string stream = ZlibStream(farMatch(29), far);
+    int failures = 0;
+    for (std::size_t at = 2; at < stream.size(); ++at) {
+        for (unsigned char mask : {0x01, 0x02, 0x40, 0x80, 0xFF}) {
+            const std::string damaged = Flip(stream, at, mask);
+            const BlockRead expected = ReadInBlocks(damaged, 15);
+            BlockRead actual;
+            try {
+                TDataDecoder(TEncodingType::etBase64, TCompressionType::ctZLib).DecodeText(Base64(damaged), 10100, actual.cells);
+            } catch (const DecompressionError& error) {
+                actual.error = error.what();
+            }
+            failures += expected.error.has_value();
+            ASSERT_EQ(actual.error, expected.error) << "byte " << at << " mask " << int{mask};
+            ASSERT_EQ(actual.cells, expected.cells) << "byte " << at << " mask " << int{mask};
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST(LayerData, EveryDamagedByteAgreesWithTheBlockReader)

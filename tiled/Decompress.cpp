@@ -1,8 +1,10 @@
 // The compressed forms of layer data: zlib and gzip (libdeflate, with zlib for every stream that
-// libdeflate does not take whole) and zstd, each decompressed straight into the cell list.
+// libdeflate does not take whole or that zlib would read otherwise) and zstd, each decompressed
+// straight into the cell list.
 
 #include "tiled/Decode.hpp"
 
+#include "tiled/DeflateCheck.hpp"
 #include "tiled/Errors.hpp"
 
 #include <libdeflate.h>
@@ -76,7 +78,7 @@ void TDataDecoder::AppendInflated(std::string_view compressed, bool gzip, std::s
     const std::size_t expected = std::min(stated != 0 ? stated : expectedBytes, compressed.size() * MaxDeflateRatio);
     // libdeflate inflates a stream in one call, about twice as fast as zlib, but only into room
     // for all of it, and it does not tell how far a broken stream got. It takes the streams that
-    // fit the expected size and are sound; zlib inflates the others again, by its own rules.
+    // fit the expected size and are sound by zlib's rules too; zlib inflates the others again.
     if (expected > 0 && !(gzip && HasGzipHeaderChecksum(compressed))) {
         const std::unique_ptr<libdeflate_decompressor, LibdeflateDeleter> decompressor(libdeflate_alloc_decompressor());
         if (!decompressor)
@@ -89,7 +91,7 @@ void TDataDecoder::AppendInflated(std::string_view compressed, bool gzip, std::s
                                               &produced)
                  : libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(), out, room * 4,
                                               &produced);
-        if (result == LIBDEFLATE_SUCCESS) {
+        if (result == LIBDEFLATE_SUCCESS && ZlibReadsAlike(compressed, gzip)) {
             Resize(cells, first + produced / 4);
             EntriesFromLittleEndian(cells, first);
             return;
