@@ -5,7 +5,7 @@
 // at most the file size plus 1.5 x the decoded cell bytes.
 //
 //   load_bench [--realmaps=DIR] [--scale] [--repetitions=N] [Google Benchmark flags]
-//   load_bench --write-maps=DIR
+//   load_bench --write-maps=DIR [--scale]
 //   load_bench --load-once=FILE | --floor-once=FILE
 //
 // The maps are generated into a temporary folder at start-up. With --realmaps every *.tmx
@@ -190,11 +190,11 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool 
     return cases;
 }
 
-// The maps of the table without --scale, as files in `folder`, for the one-load runs.
-void WriteMaps(const std::string& folder)
+// The maps of the table, as files in `folder`, for the one-load runs.
+void WriteMaps(const std::string& folder, bool scale)
 {
     fs::create_directories(folder);
-    for (const TileLayerCase& t : TileLayerCases(false)) {
+    for (const TileLayerCase& t : TileLayerCases(scale)) {
         std::ofstream(fs::path(folder) / (CaseName(t) + ".tmx"), std::ios::binary)
             << benchmaps::MakeTileLayerMap(t.size, t.encoding);
     }
@@ -433,7 +433,7 @@ int main(int argc, char** argv)
     const int repetitions = repetitionsFlag ? std::max(1, std::atoi(repetitionsFlag->c_str())) : DefaultRepetitions;
     try {
         if (writeMaps) {
-            WriteMaps(*writeMaps);
+            WriteMaps(*writeMaps, scale);
             return 0;
         }
         if (loadOnce || floorOnce) {
