@@ -5,6 +5,8 @@
 #include "tiled/Paths.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace tiled {
 
@@ -35,12 +37,34 @@ bool CanBeDrawn(const TTileset& tileset)
     return tileset.Columns > 0 && tileset.TileWidth > 0 && tileset.TileHeight > 0;
 }
 
+bool FitsInt32(int64_t v)
+{
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// Absurd sizes in a malformed tileset put a tile's rectangle past what 32 bits hold; such a tile
+// is not drawn rather than drawn from a wrapped rectangle. The products fit 64 bits for every value
+// the fields can hold.
+bool SourceRectFits(const TTileGeometry& tileset, int32_t localIndex)
+{
+    const int64_t column = localIndex % tileset.Columns;
+    const int64_t row = localIndex / tileset.Columns;
+    const int64_t left = column * (int64_t{tileset.TileWidth} + tileset.Spacing) + tileset.Margin;
+    const int64_t top = row * (int64_t{tileset.TileHeight} + tileset.Spacing) + tileset.Margin;
+    return FitsInt32(left) && FitsInt32(left + tileset.TileWidth) && FitsInt32(top) &&
+           FitsInt32(top + tileset.TileHeight);
+}
+
+int32_t LocalIndex(const TTileGeometry& tileset, uint32_t gid)
+{
+    return static_cast<int32_t>(gid - static_cast<uint32_t>(tileset.FirstGID));
+}
+
 // The tile's rectangle as a quad, then Flip when the cell says so, then Mirror: the corners those
 // exchanges give are picked in one step, which keeps the quad out of memory until it is passed on.
 gfx::TQuad SourceQuad(const TTileGeometry& tileset, uint32_t gid, uint32_t cell)
 {
-    const int32_t localIndex = static_cast<int32_t>(gid - static_cast<uint32_t>(tileset.FirstGID));
-    const TIntRect r = tileset.ChunkRenderRect(localIndex);
+    const TIntRect r = tileset.ChunkRenderRect(LocalIndex(tileset, gid));
     const gfx::TQuad plain = gfx::TQuad::FromRect(r.Left, r.Top, r.Width, r.Height);
     const bool flip = cell & GIDFlagFlip;
     const bool mirror = cell & GIDFlagMirror;
@@ -168,7 +192,7 @@ void TTiledMapControl::RenderCells(const std::vector<int32_t>& cells, std::size_
                 continue;
             if (!source.Owner.Contains(gid))
                 source = SourceOf(map.GIDToTilesetRange(gid));
-            if (!source.Drawable)
+            if (!source.Drawable || !SourceRectFits(source.Geometry, LocalIndex(source.Geometry, gid)))
                 continue;
             canvas.UseImagePx(source.Image, SourceQuad(source.Geometry, gid, cell), 0);
             canvas.TexQuad(gfx::TQuad::FromLTWH(static_cast<float>(static_cast<int32_t>(left)),

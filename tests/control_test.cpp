@@ -432,6 +432,38 @@ TEST_F(ControlTest, CellsThatCannotBeDrawnAreSkipped)
     EXPECT_EQ(scene.Target.CountOtherThan(0), 2 * 64);
 }
 
+TEST_F(ControlTest, TilesWhoseRectangleDoesNotFit32BitsAreNotDrawn)
+{
+    SavePicture(Small, "small.png");
+    struct Case {
+        const char* Name;
+        Attrs Geometry;
+        uint32_t Gid; // a tile of the absurd tileset, which starts at gid 10
+    };
+    const Case cases[] = {
+        {"margin at the largest int", {{"tilewidth", 8}, {"tileheight", 8}, {"margin", 2147483647}}, 10},
+        {"second row of a tall tile", {{"tilewidth", 16}, {"tileheight", 1500000000}}, 11},
+        {"second column past a huge spacing", {{"tilewidth", 8}, {"tileheight", 8}, {"spacing", 2147483000}, {"columns", 2}}, 11},
+        {"second row above a negative margin", {{"tilewidth", 8}, {"tileheight", 8}, {"margin", -2147483647}, {"spacing", -16}, {"columns", 1}}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        XmlWriter absurd(Fragment);
+        Attrs attributes{{"firstgid", 10}, {"name", "absurd"}};
+        attributes.insert(attributes.end(), c.Geometry.begin(), c.Geometry.end());
+        absurd.Open("tileset", attributes);
+        absurd.Leaf("image", {{"source", "small.png"}, {"width", Small.Width()}, {"height", Small.Height()}});
+        absurd.Close();
+        const std::string body = TilesetElement(1, "small.png", Small) + absurd.Text() + LayerElement({1, c.Gid});
+        const std::string map = scratch.Write("map.tmx", MapDocument(2, 1, 8, 8, body));
+        Scene scene(scratch, 16, 8);
+        scene.Control.LoadFromFile(map);
+        scene.Render();
+        EXPECT_TRUE(ShowsTile(scene.Target, 0, 0, 8, 8, 0, 0));
+        EXPECT_EQ(scene.Target.CountOtherThan(0), 64);
+    }
+}
+
 // A chunk of an infinite map's layer: its place and size in tiles, and the cells it holds.
 struct ChunkCells {
     int X, Y, Width, Height;
