@@ -1,20 +1,21 @@
 // Map loading against its floor: TTiledMap::LoadFromTMX and LoadFromJSON next to the least work
-// that reads the same file with the same building blocks. Goals: Load at most 1.25 x Floor, and a
-// peak heap while loading of at most the file size plus 1.5 x the decoded cell bytes.
+// that reads the same file with the same building blocks. Goals: Load at most 1.10 x Floor for the
+// text and compressed encodings of TMX maps (zlib and gzip below 0.8 x: the reader inflates with
+// libdeflate, the floor with zlib), 1.25 x for the element form, objects and JSON maps, and a peak
+// heap while loading of at most the file size plus 1.5 x the decoded cell bytes.
 //
-//   load_bench [--realmaps=DIR] [Google Benchmark flags]
-//   load_bench --write-maps=DIR
+//   load_bench [--realmaps=DIR] [--scale] [--repetitions=N] [Google Benchmark flags]
+//   load_bench --write-maps=DIR [--scale]
 //   load_bench --load-once=FILE | --floor-once=FILE
 //
 // The maps are generated into a temporary folder at start-up; the JSON maps (json-*) are the
-// JSON twins of the TMX maps of the same cells, as the editor saves them, and their rows also
-// compare LoadFromJSON with LoadFromTMX of the twin ("vs TMX"). With --realmaps every *.tmx below
-// DIR gets a Load row too (no floor: those maps use every feature of the reader).
+// JSON twins of TMX maps of the same cells, as the editor saves them, and their rows also compare
+// LoadFromJSON with LoadFromTMX of the twin ("vs TMX"). With --realmaps every *.tmx below DIR gets
+// a Load row too (no floor: those maps use every feature of the reader). With --scale the TMX tile
+// layer maps are also generated at 2048 x 2048 cells a layer.
 //
-// --write-maps writes the CSV, Base64 and zlib maps and their JSON twins into DIR and stops;
-// --load-once and --floor-once load one such map once (JSON for a .tmj name) and stop, for
-// counting instructions with callgrind, e.g.
-//   valgrind --tool=callgrind --toggle-collect='*LoadOnce*' load_bench --load-once=MAP.tmj
+// --write-maps writes the generated maps into DIR and stops; --load-once and --floor-once load
+// one such map once and stop, for counting instructions with callgrind (bench/callgrind_load.sh).
 
 #include "BenchFloor.hpp"
 #include "BenchMaps.hpp"
@@ -29,6 +30,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +39,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,11 +49,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int LayerSize = 512;
+constexpr int ScaleLayerSize = 2048;
+constexpr std::string_view ObjectMapName = "objects";
 constexpr int ElementLayerSize = 128;
 constexpr int ObjectCount = 2000;
 constexpr int TileCount = 1000;
-constexpr int Repetitions = 5;
-constexpr double TimeGoal = 1.25;
+constexpr int DefaultRepetitions = 5;
+constexpr double EncodingGoal = 1.10;
+constexpr double InflateGoal = 0.80;
+constexpr double OtherGoal = 1.25;
 constexpr double CellBytesFactor = 1.5;
 
 struct LoadCase {
@@ -59,7 +67,9 @@ struct LoadCase {
     std::string tmxTwin; // a JSON map's TMX case of the same cells
     std::size_t fileSize = 0;
     std::function<void(const std::string&)> floor; // empty when the case has no floor
+    double goal = OtherGoal;                        // the most Load / Floor may be
     bool budgeted = false;                          // the memory budget applies to tile layer maps
+    std::size_t cells = 0;                          // of all tile layers, for the time per cell
     std::size_t cellBytes = 0;
     std::size_t peakBytes = 0;
     std::size_t floorPeakBytes = 0;
@@ -136,68 +146,123 @@ void CheckObjectMap(const LoadCase& c)
 
 // ------------------------------------------------------------------------------------------------
 
-std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder)
+struct TileLayerCase {
+    const char* name;
+    benchmaps::Encoding encoding;
+    int size;
+};
+
+std::vector<TileLayerCase> TileLayerCases(bool scale)
 {
     using benchmaps::Encoding;
-    struct TileLayerCase {
-        const char* name;
-        Encoding encoding;
-        int size;
-    };
-    static constexpr TileLayerCase tileLayerCases[] = {
+    std::vector<TileLayerCase> cases = {
         {"csv", Encoding::Csv, LayerSize},
         {"base64", Encoding::Base64, LayerSize},
         {"zlib", Encoding::Base64Zlib, LayerSize},
         {"gzip", Encoding::Base64Gzip, LayerSize},
+        {"zstd", Encoding::Base64Zstd, LayerSize},
         {"elements", Encoding::Elements, ElementLayerSize},
     };
-    std::vector<LoadCase> cases;
-    for (const TileLayerCase& t : tileLayerCases) {
-        LoadCase& c = cases.emplace_back();
-        c.name = t.name;
-        c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTileLayerMap(t.size, t.encoding));
-        c.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path)); };
-        c.budgeted = true;
-        CheckTileLayers(c, t.size, benchfloor::LoadLayerCells(c.path));
+    if (scale) {
+        for (const TileLayerCase& t : std::vector<TileLayerCase>(cases.begin(), cases.end() - 1))
+            cases.push_back({t.name, t.encoding, ScaleLayerSize});
     }
-    // The editor writes CSV cells as an array of numbers; other encodings as one Base64 string.
-    static constexpr TileLayerCase jsonCases[] = {
+    return cases;
+}
+
+// The editor writes CSV cells as an array of numbers; other encodings as one Base64 string.
+std::vector<TileLayerCase> JsonCases()
+{
+    using benchmaps::Encoding;
+    return {
         {"json-array", Encoding::Csv, LayerSize},
         {"json-base64", Encoding::Base64, LayerSize},
         {"json-zlib", Encoding::Base64Zlib, LayerSize},
     };
-    for (const TileLayerCase& t : jsonCases) {
+}
+
+// The TMX case of the same cells as a JSON case.
+std::string TmxTwinName(const TileLayerCase& json)
+{
+    for (const TileLayerCase& t : TileLayerCases(false)) {
+        if (t.encoding == json.encoding)
+            return t.name;
+    }
+    throw std::logic_error(std::string("no TMX twin for ") + json.name);
+}
+
+std::string CaseName(const TileLayerCase& t)
+{
+    return t.size == ScaleLayerSize ? std::string(t.name) + "@" + std::to_string(ScaleLayerSize) : t.name;
+}
+
+std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool scale)
+{
+    std::vector<LoadCase> cases;
+    for (const TileLayerCase& t : TileLayerCases(scale)) {
+        LoadCase& c = cases.emplace_back();
+        c.name = CaseName(t);
+        c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTileLayerMap(t.size, t.encoding));
+        c.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path)); };
+        c.budgeted = true;
+        c.goal = t.encoding == benchmaps::Encoding::Elements ? OtherGoal
+                 : t.encoding == benchmaps::Encoding::Base64Zlib || t.encoding == benchmaps::Encoding::Base64Gzip
+                     ? InflateGoal
+                     : EncodingGoal;
+        c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
+        CheckTileLayers(c, t.size, benchfloor::LoadLayerCells(c.path));
+    }
+    for (const TileLayerCase& t : JsonCases()) {
         LoadCase& c = cases.emplace_back();
         c.name = t.name;
         c.path = folder.Write(c.name + ".tmj", testsupport::TmxToJson(benchmaps::MakeTileLayerMap(t.size, t.encoding)));
         c.format = tiled::TMapFormat::mfJSON;
-        c.tmxTwin = std::find_if(std::begin(tileLayerCases), std::end(tileLayerCases), [&](const TileLayerCase& tmx) {
-                        return tmx.encoding == t.encoding;
-                    })->name;
+        c.tmxTwin = TmxTwinName(t);
         c.floor = [](const std::string& path) { benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path)); };
         c.budgeted = true;
+        c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
         CheckTileLayers(c, t.size, jsonfloor::LoadLayerCells(c.path));
     }
     LoadCase& objects = cases.emplace_back();
-    objects.name = "objects";
-    objects.path = folder.Write("objects.tmx", benchmaps::MakeObjectMap(ObjectCount, TileCount));
+    objects.name = ObjectMapName;
+    objects.path = folder.Write(std::string(ObjectMapName) + ".tmx", benchmaps::MakeObjectMap(ObjectCount, TileCount));
     objects.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path)); };
     CheckObjectMap(objects);
     return cases;
 }
 
-// The 512 x 512 tile layer maps in CSV, Base64 and zlib and their JSON twins, as files in
-// `folder`, for the one-load runs.
-void WriteMaps(const std::string& folder)
+// The maps of the table, as files in `folder`, for the one-load runs.
+void WriteMaps(const std::string& folder, bool scale)
 {
-    using benchmaps::Encoding;
     fs::create_directories(folder);
-    for (const auto& [name, encoding] : {std::pair{"csv", Encoding::Csv}, {"base64", Encoding::Base64},
-                                         {"zlib", Encoding::Base64Zlib}}) {
-        const std::string tmx = benchmaps::MakeTileLayerMap(LayerSize, encoding);
-        std::ofstream(fs::path(folder) / (std::string(name) + ".tmx"), std::ios::binary) << tmx;
-        std::ofstream(fs::path(folder) / (std::string(name) + ".tmj"), std::ios::binary) << testsupport::TmxToJson(tmx);
+    for (const TileLayerCase& t : TileLayerCases(scale)) {
+        std::ofstream(fs::path(folder) / (CaseName(t) + ".tmx"), std::ios::binary)
+            << benchmaps::MakeTileLayerMap(t.size, t.encoding);
     }
+    for (const TileLayerCase& t : JsonCases()) {
+        std::ofstream(fs::path(folder) / (std::string(t.name) + ".tmj"), std::ios::binary)
+            << testsupport::TmxToJson(benchmaps::MakeTileLayerMap(t.size, t.encoding));
+    }
+    std::ofstream(fs::path(folder) / (std::string(ObjectMapName) + ".tmx"), std::ios::binary)
+        << benchmaps::MakeObjectMap(ObjectCount, TileCount);
+}
+
+// One load each, kept out of line so that callgrind can count these calls alone.
+[[gnu::noinline]] void LoadOnce(const std::string& path)
+{
+    tiled::TTiledMap map;
+    tiled::LoadMap(map, path, tiled::MapFormatByName(path));
+    benchmark::DoNotOptimize(map.Layers().data());
+}
+
+[[gnu::noinline]] void FloorOnce(const std::string& path)
+{
+    if (tiled::MapFormatByName(path) == tiled::TMapFormat::mfJSON)
+        benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path));
+    else if (fs::path(path).stem() == ObjectMapName)
+        benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path));
+    else
+        benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
 }
 
 void AddRealMaps(const std::string& root, std::vector<LoadCase>& cases)
@@ -236,7 +301,7 @@ void MeasureMemory(LoadCase& c)
 
 double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
-void Register(const std::string& name, std::function<void()> job)
+void Register(const std::string& name, std::function<void()> job, int repetitions)
 {
     benchmark::RegisterBenchmark(name.c_str(),
                                  [job](benchmark::State& state) {
@@ -244,22 +309,25 @@ void Register(const std::string& name, std::function<void()> job)
                                          job();
                                  })
         ->Unit(benchmark::kMillisecond)
-        ->Repetitions(Repetitions)
+        ->Repetitions(repetitions)
         ->DisplayAggregatesOnly(true)
         ->ComputeStatistics("min", Minimum);
 }
 
-void RegisterCases(std::vector<LoadCase>& cases)
+void RegisterCases(std::vector<LoadCase>& cases, int repetitions)
 {
     for (LoadCase& c : cases) {
         const std::string path = c.path;
-        Register("BM_Load/" + c.name, [path, format = c.format] {
-            tiled::TTiledMap map;
-            tiled::LoadMap(map, path, format);
-            benchmark::DoNotOptimize(map.Layers().data());
-        });
+        Register(
+            "BM_Load/" + c.name,
+            [path, format = c.format] {
+                tiled::TTiledMap map;
+                tiled::LoadMap(map, path, format);
+                benchmark::DoNotOptimize(map.Layers().data());
+            },
+            repetitions);
         if (c.floor)
-            Register("BM_Floor/" + c.name, [path, floor = c.floor] { floor(path); });
+            Register("BM_Floor/" + c.name, [path, floor = c.floor] { floor(path); }, repetitions);
     }
 }
 
@@ -286,7 +354,7 @@ std::string Milliseconds(double ms)
 // at the end prints the summary table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
-    explicit TableReporter(std::vector<LoadCase>& cases) : cases_(cases) {}
+    TableReporter(std::vector<LoadCase>& cases, int repetitions) : cases_(cases), repetitions_(repetitions) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -306,18 +374,18 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n| case | file size | Load | Floor | ratio | vs TMX | peak memory | budget | floor peak |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        std::printf("\n| case | file size | Load | Floor | ratio | vs TMX | Load per cell | peak memory | budget | floor peak |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
         for (LoadCase& c : cases_) {
             c.loadMs = Best("BM_Load/" + c.name);
             c.floorMs = Best("BM_Floor/" + c.name);
             c.tmxMs = c.tmxTwin.empty() ? 0.0 : Best("BM_Load/" + c.tmxTwin);
             PrintRow(c);
         }
-        std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f;"
-                    " peak heap while loading <= budget (file size + %.1f x decoded cell bytes). vs TMX: a JSON"
-                    " map's Load against LoadFromTMX of its TMX twin.\n",
-                    Repetitions, TimeGoal, CellBytesFactor);
+        std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f (zlib and gzip"
+                    " %.2f, elements, objects and JSON maps %.2f); peak heap while loading <= budget (file size +"
+                    " %.1f x decoded cell bytes). vs TMX: a JSON map's Load against LoadFromTMX of its TMX twin.\n",
+                    repetitions_, EncodingGoal, InflateGoal, OtherGoal, CellBytesFactor);
     }
 
 private:
@@ -346,17 +414,22 @@ private:
     {
         if (c.loadMs <= 0.0)
             return; // filtered out of this run
-        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—", tmx = "—";
+        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—", perCell = "—", tmx = "—";
         if (c.tmxMs > 0.0) {
             char text[32];
             std::snprintf(text, sizeof text, "%.2f", c.loadMs / c.tmxMs);
             tmx = text;
         }
+        if (c.cells > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f ns", c.loadMs * 1e6 / static_cast<double>(c.cells));
+            perCell = text;
+        }
         if (c.floorMs > 0.0) {
             floor = Milliseconds(c.floorMs);
             char text[32];
             const double r = c.loadMs / c.floorMs;
-            std::snprintf(text, sizeof text, "%.2f%s", r, r <= TimeGoal ? "" : " (over)");
+            std::snprintf(text, sizeof text, "%.2f%s", r, r <= c.goal ? "" : " (over)");
             ratio = text;
             floorPeak = Bytes(c.floorPeakBytes);
         }
@@ -365,25 +438,27 @@ private:
                                                         CellBytesFactor * static_cast<double>(c.cellBytes));
             budget = Bytes(limit) + (c.peakBytes <= limit ? "" : " (over)");
         }
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
-                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), tmx.c_str(), Bytes(c.peakBytes).c_str(),
-                    budget.c_str(), floorPeak.c_str());
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
+                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), tmx.c_str(), perCell.c_str(),
+                    Bytes(c.peakBytes).c_str(), budget.c_str(), floorPeak.c_str());
     }
 
     std::vector<LoadCase>& cases_;
+    int repetitions_;
     std::map<std::string, double> best_;
 };
 
-// Removes every "--name=value" argument from argv; returns the last value, empty when none.
-std::string TakeFlag(int& argc, char** argv, const std::string& name)
+// Removes every "--name=value" (or bare "--name") argument from argv; returns the last value.
+std::optional<std::string> TakeFlag(int& argc, char** argv, const std::string& name)
 {
-    const std::string flag = name + "=";
-    std::string value;
+    std::optional<std::string> value;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind(flag, 0) == 0)
-            value = arg.substr(flag.size());
+        if (arg == name)
+            value = "";
+        else if (arg.rfind(name + "=", 0) == 0)
+            value = arg.substr(name.size() + 1);
         else
             argv[kept++] = argv[i];
     }
@@ -391,54 +466,47 @@ std::string TakeFlag(int& argc, char** argv, const std::string& name)
     return value;
 }
 
-// One load each, kept out of line so that callgrind can count these calls alone.
-[[gnu::noinline]] void LoadOnce(const std::string& path)
-{
-    tiled::TTiledMap map;
-    tiled::LoadMap(map, path, tiled::MapFormatByName(path));
-    benchmark::DoNotOptimize(map.Layers().data());
-}
-
-[[gnu::noinline]] void FloorOnce(const std::string& path)
-{
-    if (tiled::MapFormatByName(path) == tiled::TMapFormat::mfJSON)
-        benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path));
-    else
-        benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays in the process for the next load. Otherwise malloc hands the blocks of a
+    // 2048 x 2048 map back to the system after every load and each load faults in every page
+    // afresh, which on this virtual machine costs more than decoding them (about 9 us a page),
+    // while the blocks of a 512 x 512 map are kept: the scale row would compare page faults.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     heapcounter::CountPugixml();
-    const std::string realMaps = TakeFlag(argc, argv, "--realmaps");
-    const std::string loadOnce = TakeFlag(argc, argv, "--load-once");
-    const std::string floorOnce = TakeFlag(argc, argv, "--floor-once");
-    const std::string writeMaps = TakeFlag(argc, argv, "--write-maps");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    const std::optional<std::string> realMaps = TakeFlag(argc, argv, "--realmaps");
+    const bool scale = TakeFlag(argc, argv, "--scale").has_value();
+    const std::optional<std::string> writeMaps = TakeFlag(argc, argv, "--write-maps");
+    const std::optional<std::string> loadOnce = TakeFlag(argc, argv, "--load-once");
+    const std::optional<std::string> floorOnce = TakeFlag(argc, argv, "--floor-once");
+    const std::optional<std::string> repetitionsFlag = TakeFlag(argc, argv, "--repetitions");
+    const int repetitions = repetitionsFlag ? std::max(1, std::atoi(repetitionsFlag->c_str())) : DefaultRepetitions;
     try {
-        if (!writeMaps.empty()) {
-            WriteMaps(writeMaps);
+        if (writeMaps) {
+            WriteMaps(*writeMaps, scale);
             return 0;
         }
-        if (!loadOnce.empty() || !floorOnce.empty()) {
-            if (!loadOnce.empty())
-                LoadOnce(loadOnce);
-            if (!floorOnce.empty())
-                FloorOnce(floorOnce);
+        if (loadOnce || floorOnce) {
+            if (loadOnce)
+                LoadOnce(*loadOnce);
+            if (floorOnce)
+                FloorOnce(*floorOnce);
             return 0;
         }
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
         const testsupport::ScratchDir folder;
-        std::vector<LoadCase> cases = GenerateCases(folder);
-        if (!realMaps.empty())
-            AddRealMaps(realMaps, cases);
+        std::vector<LoadCase> cases = GenerateCases(folder, scale);
+        if (realMaps && !realMaps->empty())
+            AddRealMaps(*realMaps, cases);
         for (LoadCase& c : cases)
             MeasureMemory(c);
-        RegisterCases(cases);
-        TableReporter reporter(cases);
+        RegisterCases(cases, repetitions);
+        TableReporter reporter(cases, repetitions);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 // Every kind of bad JSON input the reader must survive: files that are not JSON, roots of the
 // wrong kind, values of the wrong JSON type, numbers that do not fit, layer data in the wrong
-// form, tileset files that are not tilesets.
+// form or chunks, tileset files that are not tilesets.
 
 #include "tests/BadInputTable.hpp"
 #include "testsupport/Codecs.hpp"
@@ -58,6 +58,7 @@ void ExpectNoLayers(const TTiledMap& m) { EXPECT_TRUE(m.Layers().empty()); }
 std::vector<Row> Rows()
 {
     const std::string cells = testsupport::Base64(testsupport::CellBytes({1, 2}));
+    const std::string zstdCells = testsupport::Base64(testsupport::ZstdCompress(testsupport::CellBytes({1, 2})));
     return {
         // --- the file ---
         {"missing file", {}, "missing.tmj", Outcome::FileError, "Cannot open file \"{dir}/missing.tmj\". No such file or directory"},
@@ -175,6 +176,46 @@ std::vector<Row> Rows()
          R"({dir}/m.tmj: "data" must be a string, not an array)"},
         {"CSV given as a string", MapWithTileLayer(R"("data":"1,2","encoding":"csv")"), "m.tmj", Outcome::FormatError,
          R"({dir}/m.tmj: "data" must be an array, not a string)"},
+        {"Base64 that is no zstd frame", MapWithTileLayer(R"("compression":"zstd","data":")" + cells + R"(","encoding":"base64")"),
+         "m.tmj", Outcome::DecompressionError, "Unknown frame descriptor"},
+        // --- chunks of infinite maps; the editor writes "chunks" before "compression" and "encoding" ---
+        {"chunks of numbers and of Base64 with zstd",
+         Json(R"({"type":"map","infinite":true,"layers":[)"
+              R"({"type":"tilelayer","chunks":[{"x":-16,"y":32,"width":2,"height":1,"data":[3,2147483652]},{"data":[]}]},)"
+              R"({"type":"tilelayer","chunks":[{"data":")" + zstdCells + R"(","height":1,"width":2,"x":0,"y":-1}],)"
+              R"("compression":"zstd","encoding":"base64"}]})"),
+         "m.tmj", Outcome::Loads, "", [](const TTiledMap& m) {
+             EXPECT_TRUE(m.Infinite());
+             ASSERT_EQ(m.Layers().size(), 2u);
+             const TData& numbers = m.Layers()[0].Data;
+             EXPECT_EQ(numbers.Encoding, TEncodingType::etCSV);
+             ASSERT_EQ(numbers.Chunks.size(), 2u);
+             EXPECT_EQ(numbers.Chunks[0].X, -16);
+             EXPECT_EQ(numbers.Chunks[0].Y, 32);
+             EXPECT_EQ(numbers.Chunks[0].Width, 2);
+             EXPECT_EQ(numbers.Chunks[0].Height, 1);
+             EXPECT_EQ(numbers.Chunks[0].Data, (std::vector<int32_t>{3, INT32_MIN + 4}));
+             EXPECT_EQ(numbers.Chunks[1].Width, 0);
+             EXPECT_TRUE(numbers.Chunks[1].Data.empty());
+             EXPECT_TRUE(numbers.Data.empty());
+             const TData& zstd = m.Layers()[1].Data;
+             EXPECT_EQ(zstd.Compression, TCompressionType::ctZstd);
+             ASSERT_EQ(zstd.Chunks.size(), 1u);
+             EXPECT_EQ(zstd.Chunks[0].Y, -1);
+             EXPECT_EQ(zstd.Chunks[0].Data, (std::vector<int32_t>{1, 2}));
+         }},
+        {"chunks as an object", MapWithTileLayer(R"("chunks":{})"), "m.tmj", Outcome::FormatError,
+         R"({dir}/m.tmj: "chunks" must be an array, not an object)"},
+        {"a chunk that is a number", MapWithTileLayer(R"("chunks":[3])"), "m.tmj", Outcome::FormatError,
+         R"({dir}/m.tmj: "chunks"[0] must be an object, not a number)"},
+        {"chunk data as an object", MapWithTileLayer(R"("chunks":[{"data":{}}])"), "m.tmj", Outcome::FormatError,
+         R"({dir}/m.tmj: "data" must be an array, not an object)"},
+        {"chunk data in Base64 given as numbers", MapWithTileLayer(R"("chunks":[{"data":[1]}],"encoding":"base64")"), "m.tmj",
+         Outcome::FormatError, R"({dir}/m.tmj: "data" must be a string, not an array)"},
+        {"chunk cell above 2^32-1", MapWithTileLayer(R"("chunks":[{"data":[4294967296]}])"), "m.tmj", Outcome::ConvertError,
+         "'4294967296' is not a valid integer value"},
+        {"chunks of an unknown compression", MapWithTileLayer(R"("chunks":[{"data":"AA"}],"compression":"lz4","encoding":"base64")"),
+         "m.tmj", Outcome::FormatError, "Unsupported layer data compression \"lz4\""},
         // --- layers ---
         {"layer without a type", MapWithLayer(R"("name":"l")"), "m.tmj", Outcome::FormatError,
          R"({dir}/m.tmj: "layers"[0] has no "type")"},

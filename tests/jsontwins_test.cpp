@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // The terrain TSX from a JSON map; a class property and a multi-line text.
                     Twin{"islands", "realistic/islands.tmx", "realistic/islands.tmj", 0, 0,
                          {R"("Value": "{\"fog\":true,\"wind\":12}")",
-                          R"("Value": "Dotted lines are trade routes.\nCrosses mark wrecks.")"}}),
+                          R"("Value": "Dotted lines are trade routes.\nCrosses mark wrecks.")"}},
+                    // An infinite map: its layers' cells in chunks, Base64 with zstd.
+                    Twin{"frontier", "realistic/frontier.tmx", "realistic/frontier.tmj", 0, 0, {}}),
     [](const testing::TestParamInfo<Twin>& info) { return std::string(info.param.name); });
 
 } // namespace

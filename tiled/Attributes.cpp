@@ -138,6 +138,7 @@ std::optional<TCompressionType> CompressionKeyword(std::string_view text)
     static constexpr std::pair<std::string_view, TCompressionType> keywords[] = {
         {"gzip", TCompressionType::ctGZip},
         {"zlib", TCompressionType::ctZLib},
+        {"zstd", TCompressionType::ctZstd},
     };
     return FindKeyword(text, keywords);
 }

@@ -9,6 +9,7 @@
 // depends on a later one (the root check, a layer's kind, a tileset that turns out to be a
 // reference) at the object's end.
 
+#include "tiled/Decode.hpp"
 #include "tiled/Json.hpp"
 #include "tiled/Map.hpp"
 
@@ -50,12 +51,21 @@ private:
         bool TransGiven = false;
     };
 
+    // A "data" member of a layer or chunk: numbers are cells read at once, a string is Base64 text
+    // decoded once the layer's encoding and compression, written after it, are known.
+    struct TDataMember {
+        JsonValue Value; // kept for messages
+        std::string_view Text;
+    };
+
     // What a layer holds besides the model's fields until its "type", written after them, is known.
     struct TLayerParts {
         bool HasType = false;
         std::string_view Type;
-        JsonValue Data; // the "data" member, kept for messages
-        std::string_view DataText; // Base64 text, decoded once the encoding is known
+        TDataMember Data;
+        std::vector<TDataMember> ChunkData; // one per chunk of the layer's data
+        int32_t Width = 0; // the layer's own size: how many cells to expect, sizing buffers only
+        int32_t Height = 0;
         std::string_view Encoding;
         std::string_view Compression;
         bool DrawOrderGiven = false;
@@ -96,7 +106,11 @@ private:
     enum class TLayerOf { Map, Tile };
     void ReadLayer(JsonValue element, TLayerOf owner);
     void FinishLayer(JsonValue element, TLayerOf owner, TLayerParts& parts);
+    static void ReadDataMember(JsonValue& value, TDataMember& member, std::vector<int32_t>& cells);
+    void ReadChunks(JsonValue element, TData& data, TLayerParts& parts);
     void ReadData(TLayerParts& parts, TData& data);
+    static void DecodeDataMember(TDataMember& member, TDataDecoder& decoder, bool base64, std::size_t expectedCells,
+                                 std::vector<int32_t>& cells);
     void ReadObject(JsonValue element, TTiledObject& object);
     void ReadPoints(JsonValue element, std::vector<TPoint2f>& points);
     void ReadProperties(JsonValue element, std::vector<TProperty>& list);

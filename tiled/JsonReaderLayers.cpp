@@ -24,21 +24,13 @@ std::optional<TLayerType> LayerTypeOf(std::string_view type)
     return std::nullopt;
 }
 
-// Base64 text, compressed or not, decoded by the same code and rules as TMX layer data.
-void DecodeBase64Cells(std::string_view text, TCompressionType compression, std::vector<int32_t>& cells)
+// Cells of a grid of the given size, as a hint to the decoder; 0 when the size says nothing.
+std::size_t CellsOf(int32_t width, int32_t height)
 {
-    switch (compression) {
-    case TCompressionType::ctNone:
-        AppendBase64Entries(text, cells);
-        break;
-    case TCompressionType::ctZLib:
-        AppendInflatedEntries(DecodeBase64(text), InflateFormat::ZLib, cells);
-        break;
-    case TCompressionType::ctGZip:
-        AppendInflatedEntries(DecodeBase64(text), InflateFormat::GZip, cells);
-        break;
-    }
+    return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
 }
+
+bool IsBase64(const TData& data) { return data.Encoding == TEncodingType::etBase64; }
 
 } // namespace
 
@@ -75,14 +67,13 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
         } else if (key == "propertytypes") {
             parts.Types.Read(value);
         } else if (key == "data") {
-            // Cells as numbers are read at once; Base64 text waits for its encoding and compression.
-            parts.Data = value;
-            parts.DataText = {};
-            layer.Data.Data.clear();
-            if (value.IsString())
-                parts.DataText = value.GetString();
-            else
-                value.AppendUInt32Patterns(layer.Data.Data);
+            ReadDataMember(value, parts.Data, layer.Data.Data);
+        } else if (key == "chunks") {
+            ReadChunks(value, layer.Data, parts);
+        } else if (key == "width") {
+            ReadInt(value, parts.Width, 0);
+        } else if (key == "height") {
+            ReadInt(value, parts.Height, 0);
         } else if (key == "encoding") {
             parts.Encoding = value.GetString();
         } else if (key == "compression") {
@@ -137,8 +128,48 @@ void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, TLayerParts&
     }
 }
 
-// The layer's "data", "encoding" and "compression" together. Numbers are cells as the TMX CSV
-// form has them (the editor writes both its CSV and its XML format so); a string is Base64.
+// Cells as numbers are read at once; Base64 text waits for its encoding and compression. A
+// member written twice counts once, as the last.
+void TJsonMapReader::ReadDataMember(JsonValue& value, TDataMember& member, std::vector<int32_t>& cells)
+{
+    member.Value = value;
+    member.Text = {};
+    cells.clear();
+    if (value.IsString())
+        member.Text = value.GetString();
+    else
+        value.AppendUInt32Patterns(cells);
+}
+
+// An infinite map's cells: each chunk's place and size read as they come, its "data" as a
+// layer's "data".
+void TJsonMapReader::ReadChunks(JsonValue element, TData& data, TLayerParts& parts)
+{
+    data.Chunks.clear();
+    parts.ChunkData.clear();
+    for (JsonValue item : element.Items()) {
+        TChunk& chunk = data.Chunks.emplace_back();
+        TDataMember& member = parts.ChunkData.emplace_back();
+        for (JsonMember field : item.Fields()) {
+            const std::string_view key = field.Key;
+            if (key == "x")
+                ReadInt(field.Value, chunk.X, 0);
+            else if (key == "y")
+                ReadInt(field.Value, chunk.Y, 0);
+            else if (key == "width")
+                ReadInt(field.Value, chunk.Width, 0);
+            else if (key == "height")
+                ReadInt(field.Value, chunk.Height, 0);
+            else if (key == "data")
+                ReadDataMember(field.Value, member, chunk.Data);
+        }
+    }
+}
+
+// The layer's "data" and "chunks" with its "encoding" and "compression". Numbers are cells as the
+// TMX CSV form has them (the editor writes both its CSV and its XML format so); a string is
+// Base64, decoded by the TMX reader's decoder. Empty keywords count as absent, unknown ones end
+// the load as they do in TMX.
 void TJsonMapReader::ReadData(TLayerParts& parts, TData& data)
 {
     if (!parts.Encoding.empty()) {
@@ -146,7 +177,7 @@ void TJsonMapReader::ReadData(TLayerParts& parts, TData& data)
         if (!encoding)
             throw FormatError("Unsupported layer data encoding \"" + std::string(parts.Encoding) + "\"");
         data.Encoding = *encoding;
-    } else if (parts.Data.IsArray()) {
+    } else if (parts.Data.Value.IsArray() || (!parts.ChunkData.empty() && parts.ChunkData[0].Value.IsArray())) {
         data.Encoding = TEncodingType::etCSV;
     }
     if (!parts.Compression.empty()) {
@@ -155,13 +186,23 @@ void TJsonMapReader::ReadData(TLayerParts& parts, TData& data)
             throw FormatError("Unsupported layer data compression \"" + std::string(parts.Compression) + "\"");
         data.Compression = *compression;
     }
-    if (!parts.Data)
+    TDataDecoder decoder(data.Encoding, data.Compression);
+    DecodeDataMember(parts.Data, decoder, IsBase64(data), CellsOf(parts.Width, parts.Height), data.Data);
+    for (std::size_t i = 0; i < data.Chunks.size(); ++i) {
+        TChunk& chunk = data.Chunks[i];
+        DecodeDataMember(parts.ChunkData[i], decoder, IsBase64(data), CellsOf(chunk.Width, chunk.Height), chunk.Data);
+    }
+}
+
+void TJsonMapReader::DecodeDataMember(TDataMember& member, TDataDecoder& decoder, bool base64,
+                                      std::size_t expectedCells, std::vector<int32_t>& cells)
+{
+    if (!member.Value)
         return;
-    const bool base64 = data.Encoding == TEncodingType::etBase64;
-    if (parts.Data.IsString() != base64)
-        parts.Data.RaiseKind(base64 ? "a string" : "an array");
+    if (member.Value.IsString() != base64)
+        member.Value.RaiseKind(base64 ? "a string" : "an array");
     if (base64)
-        DecodeBase64Cells(parts.DataText, data.Compression, data.Data);
+        decoder.DecodeText(member.Text, expectedCells, cells);
 }
 
 void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)

@@ -91,6 +91,7 @@ void TJsonMapReader::Adopt(TTiledMap& from, TTiledMap& to)
     to.FTileHeight = from.FTileHeight;
     to.FBackgroundColor = from.FBackgroundColor;
     to.FRenderOrder = from.FRenderOrder;
+    to.FInfinite = from.FInfinite;
     to.FTilesets = std::move(from.FTilesets);
     to.FProperties = std::move(from.FProperties);
     to.FLayers = std::move(from.FLayers);
@@ -101,6 +102,7 @@ void TJsonMapReader::ReadMap(JsonValue root)
     FMap.FVersion.clear();
     FMap.FWidth = FMap.FHeight = FMap.FTileWidth = FMap.FTileHeight = 0;
     FMap.FBackgroundColor = 0xFFFFFFFFu;
+    FMap.FInfinite = false;
     TPropertyTypes types;
     for (JsonMember member : root.Fields()) {
         const std::string_view key = member.Key;
@@ -124,6 +126,8 @@ void TJsonMapReader::ReadMap(JsonValue root)
             ReadInt(value, FMap.FTileHeight, 0);
         } else if (key == "backgroundcolor") {
             FMap.FBackgroundColor = ColorFromText(value.GetString()).value_or(0xFFFFFFFFu);
+        } else if (key == "infinite") {
+            FMap.FInfinite = value.GetBool();
         } else if (key == "renderorder") {
             FMap.FRenderOrder = RenderOrderKeyword(value.GetString()).value_or(FMap.FRenderOrder);
         } else if (key == "layers") {
