@@ -48,6 +48,10 @@ struct JsonAccess {
         return std::bit_cast<JsonValue::Handle>(value);
     }
     static od::value Value(const JsonValue& v) { return To<od::value>(v.handle_); }
+    // An element of an array of cells that is no plain integer 0..4294967295: a whole number
+    // written otherwise, or an error.
+    [[gnu::noinline, gnu::cold]] static uint32_t OtherCell(JsonValue& array, simdjson::simdjson_result<od::value>& item,
+                                                          int64_t index);
     static const JsonDocument::Parsed& Parsed(const JsonValue& v) { return *v.owner_->parsed_; }
 
     [[noreturn]] static void RaiseParse(const JsonDocument::Parsed& p, simdjson::error_code error,
@@ -515,6 +519,18 @@ std::string JsonValue::NumberText()
     return text;
 }
 
+uint32_t JsonAccess::OtherCell(JsonValue& array, simdjson::simdjson_result<od::value>& item, int64_t index)
+{
+    od::value value;
+    if (auto error = std::move(item).get(value))
+        RaiseHere(Parsed(array), Value(array), error);
+    JsonValue cell = Make(array.owner_, value, array.key_, index);
+    uint32_t pattern = 0;
+    if (!cell.TryGetUInt32(pattern))
+        cell.RaiseConvert("integer");
+    return pattern;
+}
+
 void JsonValue::AppendUInt32Patterns(std::vector<int32_t>& out)
 {
     if (kind_ != JsonKind::Array)
@@ -526,20 +542,13 @@ void JsonValue::AppendUInt32Patterns(std::vector<int32_t>& out)
     // first would cost another pass over the text.
     int64_t index = 0;
     for (auto item : array) {
-        // Nearly every cell is a plain integer: that case is taken here, the rest below.
+        // Nearly every cell is a plain integer: that case is taken here, the rest out of line, so
+        // that the loop keeps its state in registers.
         uint64_t integer = 0;
-        if (!item.get_uint64().get(integer) && integer <= UINT32_MAX) {
+        if (!item.get_uint64().get(integer) && integer <= UINT32_MAX) [[likely]]
             out.push_back(static_cast<int32_t>(static_cast<uint32_t>(integer)));
-        } else {
-            od::value value;
-            if (auto error = std::move(item).get(value))
-                JsonAccess::RaiseHere(JsonAccess::Parsed(*this), JsonAccess::Value(*this), error);
-            JsonValue cell = JsonAccess::Make(owner_, value, key_, index);
-            uint32_t pattern = 0;
-            if (!cell.TryGetUInt32(pattern))
-                cell.RaiseConvert("integer");
-            out.push_back(static_cast<int32_t>(pattern));
-        }
+        else
+            out.push_back(static_cast<int32_t>(JsonAccess::OtherCell(*this, item, index)));
         ++index;
     }
 }
