@@ -15,6 +15,12 @@ namespace tiled {
 // The text without the characters up to U+0020 at either end.
 std::string_view TrimControl(std::string_view text);
 
+// Cells of a grid of the given size, as a hint to the decoder; 0 when the size says nothing.
+inline std::size_t CellsOf(int32_t width, int32_t height)
+{
+    return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
+}
+
 // The decoder of one `data` element, for its own cells and those of its chunks. Every list it
 // fills gets its storage from Reserve, the one place where what an element decodes can be
 // bounded.

@@ -24,12 +24,6 @@ std::optional<TLayerType> LayerTypeOf(std::string_view type)
     return std::nullopt;
 }
 
-// Cells of a grid of the given size, as a hint to the decoder; 0 when the size says nothing.
-std::size_t CellsOf(int32_t width, int32_t height)
-{
-    return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
-}
-
 bool IsBase64(const TData& data) { return data.Encoding == TEncodingType::etBase64; }
 
 } // namespace
