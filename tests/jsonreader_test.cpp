@@ -204,9 +204,43 @@ TEST(JsonReader, AMemberWrittenTwiceKeepsTheLastValue)
 {
     ScratchDir dir;
     TTiledMap map;
-    LoadJson(dir, map, R"({"width":1,"type":"map","width":2,"layers":[{"type":"tilelayer","data":[1],"data":[2,3]}]})");
+    LoadJson(dir, map, R"({"width":1,"type":"map","width":2,"layers":[{"type":"tilelayer","data":[1],"data":[2,3]},)"
+                       R"({"type":"objectgroup","objects":[{"polygon":[{"x":1,"y":1}],"polyline":[{"x":2,"y":3},{"x":4,"y":5}]}]}]})");
     EXPECT_EQ(map.Width(), 2);
     EXPECT_EQ(map.Layers().at(0).Data.Data, (std::vector<int32_t>{2, 3}));
+    const TTiledObject& shape = map.Layers().at(1).Objects.at(0);
+    EXPECT_EQ(shape.Primitive, TTileObjectPrimitive::topPolyLine);
+    EXPECT_EQ(shape.Points, (std::vector<TPoint2f>{{2, 3}, {4, 5}}));
+}
+
+// Chunks and points go one by one into lists that grow by doubling, and each Base64 chunk through
+// the one decoder of its layer: 100,000 of each load at once, every one kept in file order.
+TEST(JsonReader, ManyChunksAndPointsKeepEveryOne)
+{
+    constexpr int Count = 100000;
+    const auto cell = [](int i) { return static_cast<uint32_t>(i % 7 + 1); };
+    std::string chunks;
+    std::string points;
+    for (int i = 0; i < Count; ++i) {
+        const std::string comma = i > 0 ? "," : "";
+        chunks += comma + R"({"x":)" + std::to_string(i) + R"(,"width":1,"height":1,"data":")" +
+                  testsupport::Base64(testsupport::CellBytes({cell(i)})) + "\"}";
+        points += comma + R"({"x":)" + std::to_string(i) + R"(,"y":-1})";
+    }
+    ScratchDir dir;
+    TTiledMap map;
+    LoadJson(dir, map, R"({"type":"map","infinite":true,"layers":[{"type":"tilelayer","chunks":[)" + chunks +
+                           R"(],"encoding":"base64"},{"type":"objectgroup","objects":[{"polygon":[)" + points + "]}]}]}");
+    const std::vector<TChunk>& read = map.Layers().at(0).Data.Chunks;
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(Count));
+    const std::vector<TPoint2f>& shape = map.Layers().at(1).Objects.at(0).Points;
+    ASSERT_EQ(shape.size(), static_cast<std::size_t>(Count));
+    for (int i = 0; i < Count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        ASSERT_EQ(read[at].X, i);
+        ASSERT_EQ(read[at].Data, (std::vector<int32_t>{static_cast<int32_t>(cell(i))})) << i;
+        ASSERT_EQ(shape[at], (TPoint2f{static_cast<float>(i), -1.0f})) << i;
+    }
 }
 
 TEST(JsonReader, VersionIsTextWhetherStringOrNumber)

@@ -247,6 +247,7 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
 // Strict, as the TMX reader converts a "points" text: a coordinate that is no float ends the load.
 void TJsonMapReader::ReadPoints(JsonValue element, std::vector<TPoint2f>& points)
 {
+    points.clear(); // a shape written twice counts once, as every member does
     for (JsonValue item : element.Items()) {
         TPoint2f& point = points.emplace_back();
         for (JsonMember member : item.Fields()) {
