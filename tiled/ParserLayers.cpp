@@ -132,8 +132,11 @@ void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
 
 void TTiledMap::ParsePoints(std::string_view text, std::vector<TPoint2f>& points)
 {
-    // One point per space-separated token: sized once instead of growing point by point.
-    points.reserve(points.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
+    // One point per space-separated token: room made once per text instead of point by point,
+    // and at least doubled, since an object may hold any number of shapes, each appending here.
+    const std::size_t needed = points.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1;
+    if (needed > points.capacity())
+        points.reserve(std::max(needed, points.capacity() * 2));
     const bool plainSeparator = DecimalSeparator() == '.';
     for (;;) {
         TPoint2f& point = points.emplace_back();
