@@ -4,13 +4,19 @@
 #include "tiled/Addressing.hpp"
 #include "tiled/Model.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace tiled {
 
 class XmlNode;
+
+// A file on the system: its device and inode numbers.
+using TFileIdentity = std::pair<uint64_t, uint64_t>;
 
 class TTiledMap {
 public:
@@ -54,7 +60,19 @@ public:
     const std::string& SourceRoot() const { return FSourceRoot; }
 
 private:
+    // Where the first reading of an external tileset file in this load put what it appended:
+    // the tileset, and the tiles' collision groups [FirstLayer, LayersEnd) in the layer list.
+    struct TTilesetFileRead {
+        std::size_t Tileset = 0;
+        std::size_t FirstLayer = 0;
+        std::size_t LayersEnd = 0;
+    };
+
+    void ReadMapDocument(const std::string& fileName);
     void ReadTileset(const XmlNode& element);
+    // Reads the file the first time this load names it; copies what that reading appended after.
+    void LoadExternalTileset(const std::string& fileName);
+    void AppendCopiesOf(const TTilesetFileRead& read);
     void LoadTilesetFile(const std::string& fileName);
     void ReadTilesetBody(const XmlNode& element, TTileset& tileset);
     void ReadTile(const XmlNode& element, TTile& tile);
@@ -85,6 +103,9 @@ private:
     std::vector<TProperty> FProperties;
     std::vector<TLayer> FLayers;
     bool FActive = false;
+    // The external tileset files read during the current load, whatever their format, by the
+    // file itself (device and inode), so that every spelling of its name finds it.
+    std::map<TFileIdentity, TTilesetFileRead> FTilesetFiles;
 };
 
 } // namespace tiled
