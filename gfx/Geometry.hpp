@@ -20,13 +20,14 @@ struct TQuad {
     TPoint2f BottomRight;
     TPoint2f BottomLeft;
 
-    // The sums are taken in integers before the conversion, so large coordinates round once.
+    // The sums are taken in 64-bit integers before the conversion, so large coordinates round once
+    // and no sum of two 32-bit values overflows.
     static TQuad FromRect(int32_t left, int32_t top, int32_t width, int32_t height)
     {
         const float l = static_cast<float>(left);
         const float t = static_cast<float>(top);
-        const float r = static_cast<float>(left + width);
-        const float b = static_cast<float>(top + height);
+        const float r = static_cast<float>(int64_t{left} + width);
+        const float b = static_cast<float>(int64_t{top} + height);
         return {{l, t}, {r, t}, {r, b}, {l, b}};
     }
     static TQuad FromLTWH(float left, float top, float width, float height)

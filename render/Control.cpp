@@ -6,6 +6,8 @@
 #include "tiled/Paths.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace tiled {
 
@@ -45,12 +47,34 @@ bool CanBeDrawn(const TTileset& tileset)
     return tileset.Columns > 0 && tileset.TileWidth > 0 && tileset.TileHeight > 0;
 }
 
+bool FitsInt32(int64_t v)
+{
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// Absurd sizes in a malformed tileset put a tile's rectangle past what 32 bits hold; such a tile
+// is not drawn rather than drawn from a wrapped rectangle. The products fit 64 bits for every value
+// the fields can hold.
+bool SourceRectFits(const TTileGeometry& tileset, int32_t localIndex)
+{
+    const int64_t column = localIndex % tileset.Columns;
+    const int64_t row = localIndex / tileset.Columns;
+    const int64_t left = column * (int64_t{tileset.TileWidth} + tileset.Spacing) + tileset.Margin;
+    const int64_t top = row * (int64_t{tileset.TileHeight} + tileset.Spacing) + tileset.Margin;
+    return FitsInt32(left) && FitsInt32(left + tileset.TileWidth) && FitsInt32(top) &&
+           FitsInt32(top + tileset.TileHeight);
+}
+
+int32_t LocalIndex(const TTileGeometry& tileset, uint32_t gid)
+{
+    return static_cast<int32_t>(gid - static_cast<uint32_t>(tileset.FirstGID));
+}
+
 // The tile's rectangle as a quad, then Flip when the cell says so, then Mirror: the corners those
 // exchanges give are picked in one step, which keeps the quad out of memory until it is passed on.
 gfx::TQuad SourceQuad(const TTileGeometry& tileset, uint32_t gid, uint32_t cell)
 {
-    const int32_t localIndex = static_cast<int32_t>(gid - static_cast<uint32_t>(tileset.FirstGID));
-    const TIntRect r = tileset.ChunkRenderRect(localIndex);
+    const TIntRect r = tileset.ChunkRenderRect(LocalIndex(tileset, gid));
     const gfx::TQuad plain = gfx::TQuad::FromRect(r.Left, r.Top, r.Width, r.Height);
     const bool flip = cell & GIDFlagFlip;
     const bool mirror = cell & GIDFlagMirror;
@@ -144,23 +168,33 @@ const gfx::TAtlasImage* TTiledMapControl::TilesetImage(std::size_t index) const
 
 void TTiledMapControl::RenderTileLayer(const TLayer& layer)
 {
+    const auto width = static_cast<std::size_t>(std::max(FTiledMap->Width(), 0));
+    const auto height = static_cast<std::size_t>(std::max(FTiledMap->Height(), 0));
+    TTileSource source;
+    RenderCells(layer.Data.Data, width, height, 0, 0, source);
+    for (const TChunk& chunk : layer.Data.Chunks) {
+        RenderCells(chunk.Data, static_cast<std::size_t>(std::max(chunk.Width, 0)),
+                    static_cast<std::size_t>(std::max(chunk.Height, 0)), chunk.X, chunk.Y, source);
+    }
+}
+
+void TTiledMapControl::RenderCells(const std::vector<int32_t>& cells, std::size_t width, std::size_t height,
+                                   int32_t firstColumn, int32_t firstRow, TTileSource& source)
+{
     const TTiledMap& map = *FTiledMap;
     gfx::TCustomCanvas& canvas = FCanvas;
     const int32_t tileWidth = map.TileWidth();
     const int32_t tileHeight = map.TileHeight();
-    const auto width = static_cast<std::size_t>(std::max(map.Width(), 0));
-    const auto height = static_cast<std::size_t>(std::max(map.Height(), 0));
-    // Cells a short layer does not have are empty.
-    const std::size_t cellCount = std::min(layer.Data.Data.size(), width * height);
-    const int32_t* cells = layer.Data.Data.data();
+    // Cells a short list does not have are empty; cells beyond its grid are not drawn.
+    const std::size_t cellCount = std::min(cells.size(), width * height);
     const gfx::TColorRect white = gfx::TColorRect::Solid(gfx::ColorWhite);
-    TTileSource source;
     // The positions wrap in 32 bits as the products of a map that large would.
-    uint32_t top = 0;
+    const uint32_t firstLeft = static_cast<uint32_t>(firstColumn) * static_cast<uint32_t>(tileWidth);
+    uint32_t top = static_cast<uint32_t>(firstRow) * static_cast<uint32_t>(tileHeight);
     for (std::size_t row = 0; row * width < cellCount; ++row, top += static_cast<uint32_t>(tileHeight)) {
-        const int32_t* rowCells = cells + row * width;
+        const int32_t* rowCells = cells.data() + row * width;
         const std::size_t columns = std::min(width, cellCount - row * width);
-        uint32_t left = 0;
+        uint32_t left = firstLeft;
         for (std::size_t column = 0; column < columns; ++column, left += static_cast<uint32_t>(tileWidth)) {
             const uint32_t cell = static_cast<uint32_t>(rowCells[column]);
             const uint32_t gid = cell & GIDMask;
@@ -168,7 +202,7 @@ void TTiledMapControl::RenderTileLayer(const TLayer& layer)
                 continue;
             if (!source.Owner.Contains(gid))
                 source = SourceOf(map.GIDToTilesetRange(gid));
-            if (!source.Drawable)
+            if (!source.Drawable || !SourceRectFits(source.Geometry, LocalIndex(source.Geometry, gid)))
                 continue;
             canvas.UseImagePx(source.Image, SourceQuad(source.Geometry, gid, cell), 0);
             canvas.TexQuad(gfx::TQuad::FromLTWH(static_cast<float>(static_cast<int32_t>(left)),

@@ -50,7 +50,12 @@ private:
         bool Drawable = false; // false also when no tileset owns the gids
     };
 
+    // The layer's cells on the map's grid, then those of each of its chunks at their own place.
     void RenderTileLayer(const TLayer& layer);
+    // Draws `cells`, `width` to a row and at most `height` rows, the first at map column
+    // `firstColumn`, row `firstRow`.
+    void RenderCells(const std::vector<int32_t>& cells, std::size_t width, std::size_t height, int32_t firstColumn,
+                     int32_t firstRow, TTileSource& source);
     TTileSource SourceOf(const TGIDRange& owner) const;
     const gfx::TAtlasImage* TilesetImage(std::size_t index) const;
     void RenderIsometric();

@@ -14,6 +14,7 @@
 namespace tiled {
 
 class XmlNode;
+class TDataDecoder;
 
 // A file on the system: its device and inode numbers.
 using TFileIdentity = std::pair<uint64_t, uint64_t>;
@@ -53,6 +54,8 @@ public:
     int32_t TileHeight() const { return FTileHeight; }
     TMapRenderOrder RenderOrder() const { return FRenderOrder; }
     TMapOrientation Orientation() const { return FOrientation; }
+    // The map's "infinite" attribute: its tile layers keep their cells in chunks.
+    bool Infinite() const { return FInfinite; }
     bool Active() const { return FActive; }
     // Read by tools that show the whole document; the viewer itself has no use for them.
     const std::string& Version() const { return FVersion; }
@@ -81,7 +84,9 @@ private:
     // visibility and offsets.
     TLayer& AppendLayer(const XmlNode& element, TLayerType type);
     void ReadLayer(const XmlNode& element);
-    void ReadData(const XmlNode& element, TData& data);
+    // `expectedCells`: how many cells the data should hold by the map's size (0: not known).
+    void ReadData(const XmlNode& element, TData& data, std::size_t expectedCells = 0);
+    void ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk& chunk);
     void ReadImage(const XmlNode& element, TImage& image);
     void ReadObjectGroup(const XmlNode& element);
     void ReadObject(const XmlNode& element, TTiledObject& object);
@@ -98,6 +103,7 @@ private:
     int32_t FTileHeight = 0;
     uint32_t FBackgroundColor = 0;
     TMapRenderOrder FRenderOrder = TMapRenderOrder::mroRightDown;
+    bool FInfinite = false;
     std::string FSourceRoot;
     std::vector<TTileset> FTilesets;
     std::vector<TProperty> FProperties;
