@@ -85,7 +85,10 @@ private:
     TLayer& AppendLayer(const XmlNode& element, TLayerType type);
     void ReadLayer(const XmlNode& element);
     // `expectedCells`: how many cells the data should hold by the map's size (0: not known).
-    void ReadData(const XmlNode& element, TData& data, std::size_t expectedCells = 0);
+    // Returns the cells decoded so far, `decodedBefore` (those of the layer's earlier `data`
+    // children) included: together they are bounded.
+    std::size_t ReadData(const XmlNode& element, TData& data, std::size_t expectedCells = 0,
+                         std::size_t decodedBefore = 0);
     void ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk& chunk);
     void ReadImage(const XmlNode& element, TImage& image);
     void ReadObjectGroup(const XmlNode& element);

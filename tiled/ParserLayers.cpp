@@ -65,20 +65,22 @@ TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
 void TTiledMap::ReadLayer(const XmlNode& element)
 {
     TLayer& layer = AppendLayer(element, TLayerType::ltLayer);
+    std::size_t decoded = 0;
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties")
             ReadProperties(child, layer.Properties);
         else if (child.Name() == "data")
-            ReadData(child, layer.Data, CellsOf(FWidth, FHeight));
+            decoded = ReadData(child, layer.Data, CellsOf(FWidth, FHeight), decoded);
     }
 }
 
-void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expectedCells)
+std::size_t TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expectedCells,
+                                std::size_t decodedBefore)
 {
     ReadAttrEncoding(element, "encoding", data.Encoding, TEncodingType::etNone);
     ReadAttrCompression(element, "compression", data.Compression, TCompressionType::ctNone);
     RequireKnownFormat(element, data);
-    TDataDecoder decoder(data.Encoding, data.Compression);
+    TDataDecoder decoder(data.Encoding, data.Compression, decodedBefore);
 
     if (decoder.TileElements()) {
         // One walk over what may be a child per cell: `tile` children are the element's own
@@ -90,7 +92,7 @@ void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expect
             else if (name == "chunk")
                 ReadChunk(child, decoder, data.Chunks.emplace_back());
         }
-        return;
+        return decoder.Decoded();
     }
     std::string scratch;
     const std::string_view text = TrimControl(element.Text(scratch));
@@ -102,6 +104,7 @@ void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expect
         decoder.DecodeText(text, expectedCells, data.Data);
     for (const XmlNode child : chunks)
         ReadChunk(child, decoder, data.Chunks.emplace_back());
+    return decoder.Decoded();
 }
 
 void TTiledMap::ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk& chunk)
