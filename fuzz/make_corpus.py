@@ -4,8 +4,9 @@ usage: make_corpus.py TESTDATA_DIR OUT_DIR [TARGET...]  -> OUT_DIR/TARGET/ for e
 (all three when none is named):
   tmx       every map as it is
   tsx       every TSX file, and every tileset embedded in a map written out as a TSX document
-  decoders  every `data` element: one byte naming the decoder (0 Base64, 1 zlib, 2 gzip, 3 CSV),
-            then the text (Base64, CSV) or the compressed bytes (zlib, gzip); compressed data also
+  decoders  every `data` element: one byte naming the decoder (0 Base64, 1 Base64 of zlib, 2 zlib,
+            3 gzip, 4 zstd, 5 CSV; plus 8 when the element's chunks follow, split at '|'), then
+            the text (Base64, CSV) or the compressed bytes (zlib, gzip, zstd); compressed data also
             gives a Base64 seed of its text."""
 import base64
 import os
@@ -13,20 +14,26 @@ import pathlib
 import sys
 import xml.etree.ElementTree as ET
 
-BASE64, ZLIB, GZIP, CSV = 0, 1, 2, 3
-COMPRESSIONS = {"zlib": ZLIB, "gzip": GZIP}
+BASE64, BASE64_ZLIB, ZLIB, GZIP, ZSTD, CSV = 0, 1, 2, 3, 4, 5
+CHUNKS = 8
+COMPRESSIONS = {"zlib": ZLIB, "gzip": GZIP, "zstd": ZSTD}
 
 
 def decoder_seeds(data):
     encoding = data.get("encoding", "")
-    text = (data.text or "").encode()
+    chunks = data.findall("chunk")
+    texts = [(c.text or "").strip().encode() for c in chunks] or [(data.text or "").strip().encode()]
+    mode = CHUNKS if chunks else 0
     if encoding == "csv":
-        yield "csv", bytes([CSV]) + text
+        yield "csv", bytes([CSV | mode]) + b"|".join(texts)
     elif encoding == "base64":
-        yield "base64", bytes([BASE64]) + text
+        yield "base64", bytes([BASE64 | mode]) + b"|".join(texts)
         compression = data.get("compression", "")
+        if compression == "zlib":
+            yield "base64-zlib", bytes([BASE64_ZLIB | mode]) + b"|".join(texts)
         if compression in COMPRESSIONS:
-            yield compression, bytes([COMPRESSIONS[compression]]) + base64.b64decode(b"".join(text.split()))
+            streams = [base64.b64decode(b"".join(t.split())) for t in texts]
+            yield compression, bytes([COMPRESSIONS[compression] | mode]) + b"|".join(streams)
 
 
 def seeds(testdata):

@@ -463,6 +463,34 @@ TEST(LayerData, LaterDataElementsAddToTheListAndCsvReplacesIt)
     EXPECT_EQ(replaced.Data.Data, Cells({7, 8}));
 }
 
+// Each compressed `data` child once doubled the list's room and then shrank it to fit, copying
+// every cell before it twice: 100,000 children took nearly two minutes.
+TEST(LayerData, ManyDataElementsAndChunksKeepEveryCell)
+{
+    constexpr uint32_t Children = 100000;
+    const CellForm& zlibForm = CellForms[2];
+    const auto cell = [](uint32_t i) { return i % 7 + 1; };
+    std::string elements;
+    std::string chunks;
+    for (uint32_t i = 0; i < Children; ++i) {
+        const CellForm& form = CellForms[1 + i % 5]; // every form that appends
+        elements += "<data " + form.attributes + ">" + form.encode({cell(i)}) + "</data>";
+        chunks += Chunk("x=\"" + std::to_string(i) + R"(" width="1" height="1")", zlibForm.encode({cell(i)}));
+    }
+    const TLayer layer = LoadLayer("<layer>" + elements + "</layer>", R"(width="1" height="1")");
+    ASSERT_EQ(layer.Data.Data.size(), Children);
+    for (uint32_t i = 0; i < Children; ++i)
+        ASSERT_EQ(layer.Data.Data[i], static_cast<int32_t>(cell(i))) << i;
+
+    const TLayer infinite =
+        LoadLayer("<layer><data " + zlibForm.attributes + ">" + chunks + "</data></layer>", InfiniteMap);
+    ASSERT_EQ(infinite.Data.Chunks.size(), Children);
+    for (uint32_t i = 0; i < Children; ++i) {
+        ASSERT_EQ(infinite.Data.Chunks[i].X, static_cast<int32_t>(i));
+        ASSERT_EQ(infinite.Data.Chunks[i].Data, Cells({cell(i)})) << i;
+    }
+}
+
 constexpr std::string_view TooLarge = "Layer data decodes to more than 256 MiB (67108864 cells)";
 
 // The limit counts the cells of one element, its chunks' and the layer's earlier elements'

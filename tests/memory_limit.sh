@@ -61,11 +61,19 @@ layer = f'<layer><data encoding="base64" compression="zlib">{text}</data></layer
 for layers in (1, 5):
     with open(f"{sys.argv[1]}/layers{layers}.tmx", "w") as f:
         f.write(f'<map width="1" height="1" tilewidth="16" tileheight="16">\n{layer * layers}</map>\n')
+# One layer claiming a whole GiB: past the limit of decoded data, found within it.
+c = zlib.compressobj(9)
+text = base64.b64encode(b"".join([c.compress(bytes(1 << 20)) for _ in range(1024)] + [c.flush()])).decode()
+with open(f"{sys.argv[1]}/bomb.tmx", "w") as f:
+    f.write('<map width="1" height="1" tilewidth="16" tileheight="16">\n'
+            f'<layer><data encoding="base64" compression="zlib">{text}</data></layer></map>\n')
 EOF
 run clean "tmxrender with 1 such layer" "$tmxrender" "$work/layers1.tmx" "$work/picture.png"
 run "Not enough memory to load \"$work/layers5.tmx\"" "tmxdump with 5 such layers" "$tmxdump" "$work/layers5.tmx"
 run "Not enough memory to load \"$work/layers5.tmx\"" "tmxrender with 5 such layers" \
   "$tmxrender" "$work/layers5.tmx" "$work/picture.png"
+
+run "Layer data decodes to more than 256 MiB" "tmxdump with 1 GiB in one layer" "$tmxdump" "$work/bomb.tmx"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures runs did not end cleanly"
