@@ -189,7 +189,9 @@ std::size_t TDataDecoder::Grown(std::vector<int32_t>& cells, std::size_t first, 
         Resize(cells, first, first);
         ThrowTooLarge();
     }
-    return std::min(room * 2, Room());
+    // Doubling that reaches the limit takes the spare room too, so that the list is not moved
+    // once more for those two entries.
+    return room * 2 >= MaxDecodedCells - FDecoded ? Room() : room * 2;
 }
 
 void TDataDecoder::Count(const std::vector<int32_t>& cells, std::size_t first)

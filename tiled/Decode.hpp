@@ -63,7 +63,8 @@ private:
     // Reserve, then the list is made `size` entries long, new ones zero; returns the storage.
     int32_t* Resize(std::vector<int32_t>& cells, std::size_t first, std::size_t size);
     // The room of a streaming decoder that has filled `room` entries from `first` on: twice as
-    // much, up to what Room allows; a stream that has filled all of that is too large.
+    // much, or all that Room allows once that reaches the limit; a stream that has filled all of
+    // that is too large.
     std::size_t Grown(std::vector<int32_t>& cells, std::size_t first, std::size_t room);
     // A step that appended to a list from `first` on is done: its cells count against the limit.
     void Count(const std::vector<int32_t>& cells, std::size_t first);
