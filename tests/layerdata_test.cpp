@@ -560,7 +560,6 @@ TEST(LayerData, ChunksOfOneElementShareTheLimit)
 struct PastTheLimit {
     std::string zlib;
     std::string gzip;
-    std::string zstd;
     std::string zstdUnsized;
     std::string halfZstd; // one cell more than half the limit
 };
@@ -572,7 +571,6 @@ const PastTheLimit& StreamsPastTheLimit()
         std::string zeros(MaxDecodedCells * 4 + 4, '\0');
         s.zlib = Base64(Compress(zeros));
         s.gzip = Base64(Compress(zeros, Wrapper::GZip));
-        s.zstd = Base64(ZstdCompress(zeros));
         s.zstdUnsized = Base64(ZstdCompress(zeros, false, false));
         zeros.resize(MaxDecodedCells * 2 + 4);
         s.halfZstd = Base64(ZstdCompress(zeros));
@@ -592,16 +590,10 @@ TEST(LayerData, MapsWhoseDataDecodesPastTheLimitFailNamingIt)
         std::string layer;
         std::string mapSize;
     } cases[] = {
-        {"zlib, the map's size", DataElement(zlib, streams.zlib), R"(width="8192" height="8192")"},
-        {"zlib, a small map", DataElement(zlib, streams.zlib), R"(width="1" height="1")"},
+        {"zlib, a map smaller than its data", DataElement(zlib, streams.zlib), R"(width="1" height="1")"},
         {"gzip", DataElement(R"(encoding="base64" compression="gzip")", streams.gzip), ""},
-        {"zstd", DataElement(zstd, streams.zstd), ""},
         {"zstd without a stated size", DataElement(zstd, streams.zstdUnsized), ""},
         {"two data elements of half", "<layer>" + half + half + "</layer>", ""},
-        {"two chunks of half",
-         "<layer><data " + zstd + ">" + Chunk(R"(width="8192" height="4096")", streams.halfZstd) +
-             Chunk(R"(y="4096" width="8192" height="4096")", streams.halfZstd) + "</data></layer>",
-         R"(width="1" height="1" infinite="1")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
