@@ -1,5 +1,6 @@
 #include "gfx/AtlasImage.hpp"
 
+#include "files/RegularFile.hpp"
 #include "gfx/Device.hpp"
 #include "gfx/Surface.hpp"
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
+#include <optional>
 #include <string_view>
 
 namespace gfx {
@@ -36,13 +39,18 @@ bool IsKnownExtension(const std::string& ext)
 }
 
 // The extension decides the format; SDL2_image still checks the content of formats it can
-// recognise, so a file that is not what its name says fails to decode.
+// recognise, so a file that is not what its name says fails to decode. The file is read as map
+// files are, so that an image path naming a device or a FIFO neither runs on nor blocks.
 SurfacePtr DecodeFile(const std::string& fileName)
 {
     const std::string ext = LowerExtension(fileName);
     if (!IsKnownExtension(ext))
         return nullptr;
-    SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
+    std::string reason;
+    const std::optional<files::TFileBytes> bytes = files::ReadRegularFile(fileName, reason);
+    if (!bytes || bytes->Size > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->Data.get(), static_cast<int>(bytes->Size));
     if (!stream)
         return nullptr;
     return SurfacePtr(IMG_LoadTyped_RW(stream, 1, ext.c_str()));

@@ -2,6 +2,7 @@
 
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"
+#include "tiled/Errors.hpp"
 #include "tiled/Paths.hpp"
 
 #include <algorithm>
@@ -30,6 +31,15 @@ void CompleteTileCounts(TTileset& tileset)
         const int64_t rows = TilesThatFit(tileset.Image.Height, tileset.TileHeight, tileset.Margin, tileset.Spacing);
         tileset.TileCount = static_cast<int32_t>(rows * tileset.Columns);
     }
+}
+
+// An image that cannot be opened or decoded only leaves its tiles undrawn, but one too large for
+// the memory there is fails the load, as a map too large would.
+bool LoadImageFile(gfx::TAtlasImage& image, const std::string& fileName)
+{
+    bool loaded = false;
+    ReadNamingMemoryFailure(fileName, [&] { loaded = image.LoadFromFile(fileName); });
+    return loaded;
 }
 
 bool CanBeDrawn(const TTileset& tileset)
@@ -116,10 +126,10 @@ void TTiledMapControl::LoadTilesetImages()
 // second place looked at.
 void TTiledMapControl::LoadTilesetImage(const TTileset& tileset, gfx::TAtlasImage& image) const
 {
-    if (image.LoadFromFile(NativePath(FAssetRoot + tileset.Image.Source)))
+    if (LoadImageFile(image, NativePath(FAssetRoot + tileset.Image.Source)))
         return;
     const std::string besideTileset = FTiledMap->SourceRoot() + ExtractFilePath(tileset.Source) + tileset.Image.Source;
-    image.LoadFromFile(NativePath(besideTileset));
+    LoadImageFile(image, NativePath(besideTileset));
 }
 
 void TTiledMapControl::Render()

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -334,7 +335,10 @@ TEST_F(GfxTest, AFileThatCannotBeDecodedLeavesNoTexture)
     std::filesystem::copy_file(TwoTilesPng(), scratch.Path() / "tiles.dat");
     scratch.Write("garbage.png", "not a picture at all");
     scratch.Write("empty.png", "");
-    const char* cases[] = {"missing.png", "tiles.dat", "garbage.png", "empty.png", "folder.png", ""};
+    // Neither is opened as a file: the FIFO, which nobody writes to, would block for ever.
+    ASSERT_EQ(::mkfifo((scratch.Path() / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scratch.Path() / "zero.png");
+    const char* cases[] = {"missing.png", "tiles.dat", "garbage.png", "empty.png", "folder.png", "fifo.png", "zero.png", ""};
     for (const char* name : cases) {
         SCOPED_TRACE(name);
         SoftwareTarget target(1, 1);

@@ -1,16 +1,13 @@
 #include "tiled/Xml.hpp"
 
+#include "files/RegularFile.hpp"
 #include "tiled/Errors.hpp"
 
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <pugixml.hpp>
-#include <sys/stat.h>
 #include <type_traits>
-#include <unistd.h>
 
 namespace tiled {
 namespace {
@@ -48,65 +45,14 @@ pugi::xml_node Handle(pugi::xml_node_struct* node)
     return std::bit_cast<pugi::xml_node>(node);
 }
 
-[[noreturn]] void RaiseOpenError(const std::string& fileName, int err)
+// The file's bytes, with a terminator after them; FileError names the file and the reason.
+files::TFileBytes ReadFileBytes(const std::string& fileName)
 {
-    throw FileError("Cannot open file \"" + fileName + "\". " + std::strerror(err));
-}
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Reads the file into `out`, which gets one spare byte for a terminator.
-void ReadFileInto(const std::string& fileName, std::unique_ptr<char[]>& out, std::size_t& size)
-{
-    FileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        RaiseOpenError(fileName, errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
-        RaiseOpenError(fileName, errno);
-    if (S_ISDIR(info.st_mode))
-        RaiseOpenError(fileName, EISDIR);
-
-    std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 4096;
-    std::unique_ptr<char[]> data(new char[capacity + 1]);
-    std::size_t used = 0;
-    for (;;) {
-        // Asking for the spare byte too finds the end of a file of the expected size without
-        // growing the buffer for the final, empty read.
-        const ssize_t n = ::read(file.get(), data.get() + used, capacity + 1 - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            RaiseOpenError(fileName, errno);
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
-        if (used > capacity) {
-            // The file grew, or its size was unknown (a pipe): keep reading.
-            std::unique_ptr<char[]> bigger(new char[capacity * 2 + 1]);
-            std::memcpy(bigger.get(), data.get(), used);
-            data = std::move(bigger);
-            capacity *= 2;
-        }
-    }
-    data[used] = 0;
-    out = std::move(data);
-    size = used;
+    std::string reason;
+    std::optional<files::TFileBytes> bytes = files::ReadRegularFile(fileName, reason);
+    if (!bytes)
+        throw FileError("Cannot open file \"" + fileName + "\". " + reason);
+    return std::move(*bytes);
 }
 
 } // namespace
@@ -203,7 +149,9 @@ XmlDocument::~XmlDocument() = default;
 void XmlDocument::LoadFromFile(const std::string& fileName)
 {
     doc_->reset();
-    ReadFileInto(fileName, buffer_, size_);
+    files::TFileBytes bytes = ReadFileBytes(fileName);
+    buffer_ = std::move(bytes.Data);
+    size_ = bytes.Size;
     Parse(fileName);
 }
 
@@ -235,10 +183,8 @@ XmlNode XmlDocument::Root() const
 
 std::string ReadWholeFile(const std::string& fileName)
 {
-    std::unique_ptr<char[]> data;
-    std::size_t size = 0;
-    ReadFileInto(fileName, data, size);
-    return std::string(data.get(), size);
+    const files::TFileBytes bytes = ReadFileBytes(fileName);
+    return std::string(bytes.Data.get(), bytes.Size);
 }
 
 } // namespace tiled
