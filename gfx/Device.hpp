@@ -20,6 +20,9 @@ public:
     virtual bool Initialize() = 0;
     // The renderer; null until Initialize has succeeded.
     virtual SDL_Renderer* Renderer() const = 0;
+    // The surface that SDL's software renderer draws into when the device renders with it (and no
+    // render target is set); null for every other renderer.
+    virtual SDL_Surface* SoftwareTarget() const = 0;
 
     // The canvas that draws with this device may still hold one of its textures in a batch not
     // yet submitted: it hears of a texture before the texture is destroyed.
