@@ -239,24 +239,32 @@ Visible VisibleOf(SDL_Renderer* renderer)
     return {0, 0, static_cast<float>(width), static_cast<float>(height)};
 }
 
-// The floor: the same job as Render and the canvas's batching done plainly. Every cell of every
-// layer is looked at; a tile's four texture corners, for each way of turning it, are prebuilt in
-// a table made from the image's size at run time, as a renderer would; a quad wholly outside the
-// visible part is left out, and the others are written into an array made once. The visible
-// quads are then submitted with one call.
+// The floors: the same job as Render and the canvas's batching done plainly. Every cell of every
+// layer is looked at, a quad wholly outside the visible part is left out, and the others are
+// written into an array made once; the visible quads are then submitted with one call. The
+// plain floor works out each tile's rectangle from its gid as the map control must (column and
+// row by division, margin and spacing, the flags) and its texture corners by multiplying with the
+// image's inverse size, exact for this image; the prebuilt floor takes a tile's four texture
+// corners, for each way of turning it, from a table made from the image's size at run time.
 struct Floor {
     Output Out;
+    bool Prebuilt;
     SDL_Texture* Texture = nullptr;
+    int ImageWidth = 0;
+    int ImageHeight = 0;
     // Four texture corners per tile and per value of the two flag bits.
     std::vector<std::array<SDL_FPoint, 4>> Mappings;
     std::vector<SDL_Vertex> Vertices;
     std::vector<int> Indices;
 
-    Floor(int width, int height, bool openGL = false) : Out(width, height, openGL)
+    Floor(int width, int height, bool openGL = false, bool prebuilt = true)
+        : Out(width, height, openGL), Prebuilt(prebuilt)
     {
         if (!Out.Problem.empty())
             return;
         SurfacePtr image(IMG_Load((TheWorld().Folder / "tiles.png").string().c_str()));
+        ImageWidth = image->w;
+        ImageHeight = image->h;
         Texture = SDL_CreateTextureFromSurface(Out.Renderer(), image.get());
         SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
@@ -283,7 +291,9 @@ struct Floor {
             SDL_DestroyTexture(Texture);
     }
 
-    int WriteVertices()
+    int WriteVertices() { return Prebuilt ? WritePrebuiltVertices() : WritePlainVertices(); }
+
+    int WritePrebuiltVertices()
     {
         const Visible visible = VisibleOf(Out.Renderer());
         const SDL_Color white = {255, 255, 255, 255};
@@ -310,6 +320,46 @@ struct Floor {
         }
         return static_cast<int>(v - Vertices.data());
     }
+
+    int WritePlainVertices()
+    {
+        const Visible visible = VisibleOf(Out.Renderer());
+        const SDL_Color white = {255, 255, 255, 255};
+        const int columns = ImageWidth / TileSize;
+        const float scaleU = 1.0f / static_cast<float>(ImageWidth);
+        const float scaleV = 1.0f / static_cast<float>(ImageHeight);
+        SDL_Vertex* v = Vertices.data();
+        for (const auto& cells : TheWorld().Layers) {
+            std::size_t k = 0;
+            for (int r = 0; r < MapSide; ++r)
+                for (int c = 0; c < MapSide; ++c) {
+                    const uint32_t cell = cells[k++];
+                    const uint32_t gid = cell & 0x1FFFFFFFu;
+                    if (gid == 0)
+                        continue;
+                    const int local = static_cast<int>(gid) - 1;
+                    const int left = local % columns * TileSize;
+                    const int top = local / columns * TileSize;
+                    float u0 = static_cast<float>(left) * scaleU, u1 = static_cast<float>(left + TileSize) * scaleU;
+                    float v0 = static_cast<float>(top) * scaleV, v1 = static_cast<float>(top + TileSize) * scaleV;
+                    if (cell & 0x40000000u)
+                        std::swap(v0, v1);
+                    if (cell & 0x80000000u)
+                        std::swap(u0, u1);
+                    const float x0 = static_cast<float>(c * TileSize), y0 = static_cast<float>(r * TileSize);
+                    const float x1 = x0 + TileSize, y1 = y0 + TileSize;
+                    if (x1 <= visible.Left || y1 <= visible.Top || x0 >= visible.Right || y0 >= visible.Bottom)
+                        continue;
+                    v[0] = {{x0, y0}, white, {u0, v0}};
+                    v[1] = {{x1, y0}, white, {u1, v0}};
+                    v[2] = {{x1, y1}, white, {u1, v1}};
+                    v[3] = {{x0, y1}, white, {u0, v1}};
+                    v += 4;
+                }
+        }
+        return static_cast<int>(v - Vertices.data());
+    }
+
     void Submit(int count)
     {
         SDL_RenderGeometry(Out.Renderer(), Texture, Vertices.data(), count, Indices.data(), count / 4 * 6);
@@ -335,6 +385,16 @@ const benchmark::Counter::Flags PerTile = benchmark::Counter::kIsIterationInvari
 [[gnu::noinline]] int FloorUpToDrawCall(Floor& floor)
 {
     return floor.WriteVertices();
+}
+
+[[gnu::noinline]] int PrebuiltFloorUpToDrawCall(Floor& floor)
+{
+    return floor.WritePrebuiltVertices();
+}
+
+[[gnu::noinline]] int PlainFloorUpToDrawCall(Floor& floor)
+{
+    return floor.WritePlainVertices();
 }
 
 // The map is the whole target, or the viewer's window shows a part of it. The whole map is
@@ -368,14 +428,17 @@ BENCHMARK(BM_RenderUpToDrawCall)->Arg(0)->Arg(1)->ArgName("window")->Unit(benchm
 
 void BM_FloorUpToDrawCall(benchmark::State& state)
 {
-    Floor floor(TargetSide(state, false), TargetSide(state, true));
+    Floor floor(TargetSide(state, false), TargetSide(state, true), false, state.range(1) == 1);
     int quads = 0;
     for (auto _ : state)
         quads = FloorUpToDrawCall(floor) / 4;
     state.counters["ns_per_tile"] = benchmark::Counter(DrawnTiles, PerTile);
     state.counters["visible_quads"] = quads;
 }
-BENCHMARK(BM_FloorUpToDrawCall)->Arg(0)->Arg(1)->ArgName("window")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorUpToDrawCall)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"window", "prebuilt"})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole frame at the window's size, pixels included: background, map, and for the GPU the
 // wait until its pixels are there.
@@ -457,19 +520,25 @@ void RunForInstructionCounts(bool window)
     const int width = window ? WindowWidth : MapSide * TileSize;
     const int height = window ? WindowHeight : MapSide * TileSize;
     Scene scene(width, height);
-    Floor floor(width, height);
-    benchmark::DoNotOptimize(floor.WriteVertices());
+    Floor prebuilt(width, height, false, true);
+    Floor plain(width, height, false, false);
     const SDL_Rect onePixel = {0, 0, 1, 1};
-    SDL_RenderSetClipRect(scene.Out.Renderer(), &onePixel);
-    scene.Canvas->BeginScene();
-    scene.Control->Render();
-    scene.Canvas->EndScene();
-    for (int run = 0; run < CountedRuns; ++run) {
-        benchmark::DoNotOptimize(FloorUpToDrawCall(floor));
-        RenderUpToDrawCall(scene);
+    for (int run = 0; run <= CountedRuns; ++run) {
+        if (run == 0) {
+            benchmark::DoNotOptimize(prebuilt.WriteVertices());
+            benchmark::DoNotOptimize(plain.WriteVertices());
+            scene.Canvas->BeginScene();
+            scene.Control->Render();
+        } else {
+            benchmark::DoNotOptimize(PrebuiltFloorUpToDrawCall(prebuilt));
+            benchmark::DoNotOptimize(PlainFloorUpToDrawCall(plain));
+            RenderUpToDrawCall(scene);
+        }
+        SDL_RenderSetClipRect(scene.Out.Renderer(), &onePixel);
         scene.Canvas->EndScene();
+        SDL_RenderFlush(scene.Out.Renderer());
+        SDL_RenderSetClipRect(scene.Out.Renderer(), nullptr);
     }
-    SDL_RenderFlush(scene.Out.Renderer());
 }
 
 int main(int argc, char** argv)

@@ -42,8 +42,7 @@ SDL_Color ToSDLColor(uint32_t argb)
 
 bool SameColors(const TColorRect& a, const TColorRect& b)
 {
-    return a.TopLeft == b.TopLeft && a.TopRight == b.TopRight && a.BottomRight == b.BottomRight &&
-           a.BottomLeft == b.BottomLeft;
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Texture coordinates for the mapping's corners (texture pixels), into `uv`; false when a corner
@@ -232,6 +231,17 @@ void TSDLCanvas::EndScene()
         Flush();
 }
 
+void TSDLCanvas::AppendQuad(const TQuad& points)
+{
+    SDL_Vertex* v = FVertices.get() + FVertexCount;
+    v[0] = {{points.TopLeft.X, points.TopLeft.Y}, FLastSDLColors[0], FSelectedUV[0]};
+    v[1] = {{points.TopRight.X, points.TopRight.Y}, FLastSDLColors[1], FSelectedUV[1]};
+    v[2] = {{points.BottomRight.X, points.BottomRight.Y}, FLastSDLColors[2], FSelectedUV[2]};
+    v[3] = {{points.BottomLeft.X, points.BottomLeft.Y}, FLastSDLColors[3], FSelectedUV[3]};
+    FVertexCount += 4;
+    ++FQuads;
+}
+
 void TSDLCanvas::UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
 {
     if (image != FCachedImage || textureIndex != FCachedIndex || !FCachedTexture)
@@ -287,17 +297,6 @@ void TSDLCanvas::PrepareAndAppendQuad(const TQuad& points, const TColorRect& col
     if (FVertexCount + 4 > FVertexCapacity)
         GrowVertices();
     AppendQuad(points);
-}
-
-void TSDLCanvas::AppendQuad(const TQuad& points)
-{
-    SDL_Vertex* v = FVertices.get() + FVertexCount;
-    v[0] = {{points.TopLeft.X, points.TopLeft.Y}, FLastSDLColors[0], FSelectedUV[0]};
-    v[1] = {{points.TopRight.X, points.TopRight.Y}, FLastSDLColors[1], FSelectedUV[1]};
-    v[2] = {{points.BottomRight.X, points.BottomRight.Y}, FLastSDLColors[2], FSelectedUV[2]};
-    v[3] = {{points.BottomLeft.X, points.BottomLeft.Y}, FLastSDLColors[3], FSelectedUV[3]};
-    FVertexCount += 4;
-    ++FQuads;
 }
 
 void TSDLCanvas::Flush()

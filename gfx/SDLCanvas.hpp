@@ -51,7 +51,7 @@ private:
                                                 TBlendingEffect effect);
     void TakeVisibleArea();
     bool IsVisible(const TQuad& points) const;
-    void AppendQuad(const TQuad& points);
+    [[gnu::always_inline]] inline void AppendQuad(const TQuad& points);
     void Flush();
     void SubmitToSDL(std::size_t firstQuad, std::size_t quadCount);
     bool CanComposite(SDL_Surface* target) const;

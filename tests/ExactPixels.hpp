@@ -314,6 +314,9 @@ public:
     }
     Picture Read() override
     {
+        // SDL reads within the viewport: the whole window is read, whatever a test set.
+        SDL_RenderSetViewport(FDevice->Renderer(), nullptr);
+        SDL_RenderSetClipRect(FDevice->Renderer(), nullptr);
         int width = 0;
         int height = 0;
         SDL_GetRendererOutputSize(FDevice->Renderer(), &width, &height);
