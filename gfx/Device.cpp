@@ -2,9 +2,32 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <string>
+
 namespace gfx {
 
 namespace {
+
+// Whether an OpenGL renderer draws with one of Mesa's rasterisers on the CPU (llvmpipe, softpipe,
+// swrast). They blend in 8-bit fixed point, rounding each product on its own, so a translucent
+// pixel can come out a level off; SDL's software renderer with the canvas's own compositing is
+// exact there, and on this kind of machine it is faster too.
+bool RastersOnTheCPU(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using TGetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int GL_RENDERER = 0x1F01;
+    const auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+    if (!name)
+        return false;
+    const std::string text(name);
+    return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+           text.find("swrast") != std::string::npos;
+}
 
 // The window device and the surface device differ only by how their renderer is made and which
 // surface SDL's software renderer draws into.
@@ -57,6 +80,10 @@ std::unique_ptr<TCustomDevice> CreateWindowDevice(SDL_Window* window)
             if (!window)
                 return nullptr;
             SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+            if (renderer && RastersOnTheCPU(renderer) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+                SDL_DestroyRenderer(renderer); // a window takes one renderer at a time
+                renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            }
             return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
         },
         // SDL's software renderer draws a window into the window's surface; it is asked for each

@@ -10,6 +10,9 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
   xfonts-base  # SDL's X11 message box draws with core X fonts; without them no error box shows
+  # Mesa's OpenGL on the CPU, for SDL's OpenGL renderer under Xvfb (the pixel tests run on it too):
+  # the GL loader, its GLX vendor library, and the DRI drivers that Xvfb's GLX and the client load.
+  libgl1 libglx-mesa0 libgl1-mesa-dri
 )
 
 missing=()
