@@ -293,7 +293,10 @@ struct Floor {
 
     int WriteVertices() { return Prebuilt ? WritePrebuiltVertices() : WritePlainVertices(); }
 
-    int WritePrebuiltVertices()
+    // Every non-empty cell looked at, the visible ones written with the texture corners that
+    // corners(gid, cell) gives.
+    template <typename Corners>
+    int WriteVisibleQuads(Corners corners)
     {
         const Visible visible = VisibleOf(Out.Renderer());
         const SDL_Color white = {255, 255, 255, 255};
@@ -310,7 +313,7 @@ struct Floor {
                     const float x1 = x0 + TileSize, y1 = y0 + TileSize;
                     if (x1 <= visible.Left || y1 <= visible.Top || x0 >= visible.Right || y0 >= visible.Bottom)
                         continue;
-                    const auto& uv = Mappings[(gid - 1) * 4 + (cell >> 30)];
+                    const std::array<SDL_FPoint, 4> uv = corners(gid, cell);
                     v[0] = {{x0, y0}, white, uv[0]};
                     v[1] = {{x1, y0}, white, uv[1]};
                     v[2] = {{x1, y1}, white, uv[2]};
@@ -321,43 +324,29 @@ struct Floor {
         return static_cast<int>(v - Vertices.data());
     }
 
+    int WritePrebuiltVertices()
+    {
+        return WriteVisibleQuads([this](uint32_t gid, uint32_t cell) { return Mappings[(gid - 1) * 4 + (cell >> 30)]; });
+    }
+
     int WritePlainVertices()
     {
-        const Visible visible = VisibleOf(Out.Renderer());
-        const SDL_Color white = {255, 255, 255, 255};
         const int columns = ImageWidth / TileSize;
         const float scaleU = 1.0f / static_cast<float>(ImageWidth);
         const float scaleV = 1.0f / static_cast<float>(ImageHeight);
-        SDL_Vertex* v = Vertices.data();
-        for (const auto& cells : TheWorld().Layers) {
-            std::size_t k = 0;
-            for (int r = 0; r < MapSide; ++r)
-                for (int c = 0; c < MapSide; ++c) {
-                    const uint32_t cell = cells[k++];
-                    const uint32_t gid = cell & 0x1FFFFFFFu;
-                    if (gid == 0)
-                        continue;
-                    const int local = static_cast<int>(gid) - 1;
-                    const int left = local % columns * TileSize;
-                    const int top = local / columns * TileSize;
-                    float u0 = static_cast<float>(left) * scaleU, u1 = static_cast<float>(left + TileSize) * scaleU;
-                    float v0 = static_cast<float>(top) * scaleV, v1 = static_cast<float>(top + TileSize) * scaleV;
-                    if (cell & 0x40000000u)
-                        std::swap(v0, v1);
-                    if (cell & 0x80000000u)
-                        std::swap(u0, u1);
-                    const float x0 = static_cast<float>(c * TileSize), y0 = static_cast<float>(r * TileSize);
-                    const float x1 = x0 + TileSize, y1 = y0 + TileSize;
-                    if (x1 <= visible.Left || y1 <= visible.Top || x0 >= visible.Right || y0 >= visible.Bottom)
-                        continue;
-                    v[0] = {{x0, y0}, white, {u0, v0}};
-                    v[1] = {{x1, y0}, white, {u1, v0}};
-                    v[2] = {{x1, y1}, white, {u1, v1}};
-                    v[3] = {{x0, y1}, white, {u0, v1}};
-                    v += 4;
-                }
-        }
-        return static_cast<int>(v - Vertices.data());
+        return WriteVisibleQuads([=](uint32_t gid, uint32_t cell) {
+            const int local = static_cast<int>(gid) - 1;
+            const int left = local % columns * TileSize;
+            const int top = local / columns * TileSize;
+            float u0 = static_cast<float>(left) * scaleU, u1 = static_cast<float>(left + TileSize) * scaleU;
+            float v0 = static_cast<float>(top) * scaleV, v1 = static_cast<float>(top + TileSize) * scaleV;
+            if (cell & 0x40000000u)
+                std::swap(v0, v1);
+            if (cell & 0x80000000u)
+                std::swap(u0, u1);
+            return std::array<SDL_FPoint, 4>{SDL_FPoint{u0, v0}, SDL_FPoint{u1, v0}, SDL_FPoint{u1, v1},
+                                             SDL_FPoint{u0, v1}};
+        });
     }
 
     void Submit(int count)

@@ -38,7 +38,9 @@ private:
     TTextureReleaseHandler FOnTextureRelease;
 };
 
-// Renders into a window (not owned) with the best renderer SDL offers for it.
+// Renders into a window (not owned) with the best renderer SDL offers for it; where that is OpenGL
+// on one of Mesa's CPU rasterisers and no render driver is asked for by hint, with SDL's software
+// renderer instead, which the canvas composites on exactly.
 std::unique_ptr<TCustomDevice> CreateWindowDevice(SDL_Window* window);
 // Renders into a surface (not owned) with SDL's software renderer.
 std::unique_ptr<TCustomDevice> CreateSurfaceDevice(SDL_Surface* target);

@@ -7,6 +7,7 @@
 
 #include "gfx/Device.hpp"
 #include "gfx/SDLCanvas.hpp"
+#include "render/Control.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -349,6 +350,19 @@ inline std::unique_ptr<Target> MakeTarget(int width, int height, uint32_t backgr
     if (renderer.empty())
         return std::make_unique<SurfaceTarget>(width, height, background);
     return std::make_unique<WindowTarget>(width, height, background, renderer);
+}
+
+// Loads the map with a map control on the target and draws one frame of it, over what the
+// target holds, within the viewport and clip rectangle the renderer has now.
+inline void RenderMap(Target& target, const std::string& mapFile, const std::string& assetRoot)
+{
+    tiled::TTiledMapControl control(target.Device(), target.Canvas());
+    control.AssetRoot(assetRoot);
+    control.LoadFromFile(mapFile);
+    if (!target.Canvas().BeginScene())
+        throw std::runtime_error("the canvas cannot begin a scene");
+    control.Render();
+    target.Canvas().EndScene();
 }
 
 } // namespace exact

@@ -4,7 +4,6 @@
 
 #include "tests/ExactPixels.hpp"
 #include "testsupport/Folders.hpp"
-#include "render/Control.hpp"
 
 #include <gtest/gtest.h>
 
@@ -107,12 +106,7 @@ TEST_F(CompositingTest, ThePictureIsTheRoundedSourceOverOfStraightColours)
         const auto target = exact::MakeTarget(want.Width, want.Height, c.Background);
         if (!target->HasAlpha() && c.Background >> 24 != 0xFF)
             continue; // a window's pixels are opaque: there is no transparent window to draw on
-        tiled::TTiledMapControl control(target->Device(), target->Canvas());
-        control.AssetRoot(scratch.Path().string());
-        control.LoadFromFile(mapFile);
-        ASSERT_TRUE(target->Canvas().BeginScene());
-        control.Render();
-        target->Canvas().EndScene();
+        exact::RenderMap(*target, mapFile, scratch.Path().string());
         // Mesa's OpenGL blends in 8-bit fixed point and rounds source x alpha and target x (1 - alpha)
         // each on its own, which may leave the sum one level off; a GPU blends in floating point.
         const int tolerance = target->RendererName() == "opengl" ? 1 : 0;

@@ -4,7 +4,6 @@
 
 #include "tests/ExactPixels.hpp"
 #include "testsupport/Folders.hpp"
-#include "render/Control.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +80,6 @@ TEST(CullingTest, OnlyQuadsReachingIntoTheShownAreaAreTakenAndThePictureIsTheMap
     for (const CullingCase& c : Cases) {
         SCOPED_TRACE(c.Name);
         const auto target = exact::MakeTarget(TargetWidth, TargetHeight, Background);
-        tiled::TTiledMapControl control(target->Device(), target->Canvas());
-        control.AssetRoot(scratch.Path().string());
-        control.LoadFromFile(map);
         SDL_Renderer* renderer = target->Device().Renderer();
         if (c.Viewport) {
             const SDL_Rect viewport = {c.Viewport->X, c.Viewport->Y, c.Viewport->W, c.Viewport->H};
@@ -94,9 +90,7 @@ TEST(CullingTest, OnlyQuadsReachingIntoTheShownAreaAreTakenAndThePictureIsTheMap
             SDL_RenderSetClipRect(renderer, &clip);
         }
         const uint64_t quadsBefore = target->Canvas().QuadCount();
-        ASSERT_TRUE(target->Canvas().BeginScene());
-        control.Render();
-        target->Canvas().EndScene();
+        exact::RenderMap(*target, map, scratch.Path().string());
         const exact::Picture got = target->Read();
 
         const Rect shown = ShownArea(c);

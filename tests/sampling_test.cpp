@@ -5,7 +5,6 @@
 
 #include "tests/ExactPixels.hpp"
 #include "testsupport/Folders.hpp"
-#include "render/Control.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +66,7 @@ TEST(SamplingTest, EveryTileShowsExactlyItsOwnTexelsTurnedAsItsFlagsSay)
             exact::DrawLayer(want, sheetPixels, sheet, 1, columns, cells);
 
             const auto target = exact::MakeTarget(want.Width, want.Height, Background);
-            tiled::TTiledMapControl control(target->Device(), target->Canvas());
-            control.AssetRoot(scratch.Path().string());
-            control.LoadFromFile(map);
-            ASSERT_TRUE(target->Canvas().BeginScene());
-            control.Render();
-            target->Canvas().EndScene();
+            exact::RenderMap(*target, map, scratch.Path().string());
 
             const exact::Difference wrong = exact::Compare(target->Read(), want, target->HasAlpha());
             EXPECT_EQ(wrong.Count, 0) << target->RendererName() << ": " << wrong.Count << " of "
