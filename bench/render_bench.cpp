@@ -25,6 +25,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -530,10 +531,40 @@ void RunForInstructionCounts(bool window)
     }
 }
 
+// The whole frame at the window's size, ours and the floor's, CountedRuns times each after a first
+// one, with the software renderer ("--callgrind frame") or the OpenGL one ("--callgrind glframe",
+// under Xvfb), with --toggle-collect='*WholeFrame*'.
+[[gnu::noinline]] void WholeFrame(Scene& scene)
+{
+    scene.Frame();
+}
+
+[[gnu::noinline]] void FloorWholeFrame(Floor& floor)
+{
+    floor.Frame();
+}
+
+void RunFramesForInstructionCounts(bool openGL)
+{
+    Scene scene(WindowWidth, WindowHeight, openGL);
+    Floor floor(WindowWidth, WindowHeight, openGL);
+    if (!scene.Out.Problem.empty() || !floor.Out.Problem.empty())
+        throw std::runtime_error(scene.Out.Problem + floor.Out.Problem);
+    scene.Frame();
+    floor.Frame();
+    for (int run = 0; run < CountedRuns; ++run) {
+        WholeFrame(scene);
+        FloorWholeFrame(floor);
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--callgrind") {
-        RunForInstructionCounts(std::string(argv[2]) == "window");
+        if (std::string(argv[2]).ends_with("frame"))
+            RunFramesForInstructionCounts(std::string(argv[2]) == "glframe");
+        else
+            RunForInstructionCounts(std::string(argv[2]) == "window");
         return 0;
     }
     benchmark::Initialize(&argc, argv);
