@@ -125,10 +125,12 @@ uint32_t ColorBits(const SDL_Color& c)
     return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
-// The first pixel whose centre lies at or after the coordinate.
+// The first pixel whose centre lies at or after the coordinate. Coordinates far off the target
+// are brought near it first, so that they convert to int.
 int FirstPixelFrom(float coordinate)
 {
-    return static_cast<int>(std::ceil(coordinate - 0.5f));
+    constexpr float Far = 1e9f;
+    return static_cast<int>(std::ceil(std::clamp(coordinate, -Far, Far) - 0.5f));
 }
 
 // One axis of a textured rectangle from its two vertices' position and texture coordinate. The
@@ -358,7 +360,7 @@ void TSDLCanvas::CompositeBatch(SDL_Surface* target)
     const TPixelBounds bounds = {area.x, area.y, area.x + area.w, area.y + area.h};
     const std::size_t quads = FVertexCount / 4;
     for (std::size_t q = 0; q < quads; ++q) {
-        if (CompositeQuad(FVertices.get() + q * 4, target, bounds))
+        if (CompositeQuad(FVertices.get() + q * 4, target, viewport, bounds))
             continue;
         SubmitToSDL(q, 1);
         SDL_RenderFlush(FRenderer);
@@ -366,7 +368,8 @@ void TSDLCanvas::CompositeBatch(SDL_Surface* target)
 }
 
 // An axis-aligned rectangle with one colour at every corner is drawn here; false for another quad.
-bool TSDLCanvas::CompositeQuad(const SDL_Vertex* v, SDL_Surface* target, const TPixelBounds& bounds) const
+bool TSDLCanvas::CompositeQuad(const SDL_Vertex* v, SDL_Surface* target, const SDL_Rect& viewport,
+                               const TPixelBounds& bounds) const
 {
     const bool rectangle = v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
                            v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
@@ -376,8 +379,6 @@ bool TSDLCanvas::CompositeQuad(const SDL_Vertex* v, SDL_Surface* target, const T
     if (!rectangle || ColorBits(v[1].color) != colour || ColorBits(v[2].color) != colour ||
         ColorBits(v[3].color) != colour)
         return false;
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(FRenderer, &viewport);
     TTexturedRect rect;
     rect.X = AxisMapping(v[0].position.x, v[2].position.x, v[0].tex_coord.x, v[2].tex_coord.x, FBatchWidth, viewport.x);
     rect.Y = AxisMapping(v[0].position.y, v[2].position.y, v[0].tex_coord.y, v[2].tex_coord.y, FBatchHeight, viewport.y);

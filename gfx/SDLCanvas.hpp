@@ -56,7 +56,8 @@ private:
     void SubmitToSDL(std::size_t firstQuad, std::size_t quadCount);
     bool CanComposite(SDL_Surface* target) const;
     void CompositeBatch(SDL_Surface* target);
-    bool CompositeQuad(const SDL_Vertex* quad, SDL_Surface* target, const TPixelBounds& bounds) const;
+    bool CompositeQuad(const SDL_Vertex* quad, SDL_Surface* target, const SDL_Rect& viewport,
+                       const TPixelBounds& bounds) const;
     void GrowVertices();
     void ForgetTexture(SDL_Texture* texture);
     void GrowIndices(std::size_t quadCount);
