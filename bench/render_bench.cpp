@@ -438,9 +438,12 @@ void BM_FullFrame(benchmark::State& state)
     if (!scene.Out.Problem.empty())
         return state.SkipWithError(scene.Out.Problem.c_str());
     scene.Frame();
+    const uint64_t quadsBefore = scene.Canvas->QuadCount();
     for (auto _ : state)
         scene.Frame();
     state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["quads_drawn"] =
+        static_cast<double>(scene.Canvas->QuadCount() - quadsBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullFrame)->Arg(0)->Arg(1)->ArgName("opengl")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gfx {
 
 namespace {
@@ -74,8 +78,61 @@ inline int TexelAt(const TAxisMapping& m, int pixel)
     return static_cast<int>(m.Reversed ? m.Source + m.Length - 1 - offset : m.Source + offset);
 }
 
-// Every pixel of [x0, x1) x [y0, y1) becomes compose(texel, pixel).
-template <typename Compose>
+#if defined(__SSE2__)
+// Source-over of four texels on four opaque target pixels at once, in 16-bit lanes: each channel
+// (s x a + t x (255 - a)) rounded over 255 as (x + 128 + ((x + 128) >> 8)) >> 8, which equals
+// Div255 for every x up to 255 x 255; alpha comes out 255.
+inline __m128i OverOpaque4(__m128i s, __m128i t)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    __m128i alpha = _mm_srli_epi32(s, 24);
+    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const auto blend = [&](__m128i s16, __m128i t16, __m128i a16) {
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, a16), _mm_mullo_epi16(t16, _mm_sub_epi16(full, a16)));
+        x = _mm_add_epi16(x, half);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    const __m128i low = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi32(alpha, alpha));
+    const __m128i high = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi32(alpha, alpha));
+    return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// Source-over of a row of texels (read backwards when `step` is -1) onto target pixels, four at a
+// time where the target pixels are opaque (always, for a target without alpha); returns how
+// many pixels it left for the pixel-by-pixel loop, at the row's end.
+template <bool TargetHasAlpha>
+int OverRowFour(const uint32_t* texel, int step, uint32_t* row, int count)
+{
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int done = 0;
+    for (; done + 4 <= count; done += 4, texel += 4 * step) {
+        __m128i s = step > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel))
+                             : _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel - 3)), 0x1B);
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask));
+        if (opaque == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + done), s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        __m128i* target = reinterpret_cast<__m128i*>(row + done);
+        const __m128i t = _mm_loadu_si128(target);
+        if (TargetHasAlpha &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, alphaMask), alphaMask)) != 0xFFFF)
+            break;
+        _mm_storeu_si128(target, OverOpaque4(s, t));
+    }
+    return done;
+}
+#endif
+
+using TRowFour = int (*)(const uint32_t* texel, int step, uint32_t* row, int count);
+
+// Every pixel of [x0, x1) x [y0, y1) becomes compose(texel, pixel); where FourAtATime is given, a
+// row of a rectangle drawn one texel to a pixel goes through it first.
+template <TRowFour FourAtATime = nullptr, typename Compose>
 void DrawRows(const TPixels& target, const TTexels& texels, const TTexturedRect& rect, int x0, int x1, int y0,
               int y1, Compose compose)
 {
@@ -86,7 +143,13 @@ void DrawRows(const TPixels& target, const TTexels& texels, const TTexturedRect&
         uint32_t* row = target.Data + static_cast<std::ptrdiff_t>(y) * target.Pitch;
         if (oneToOne) {
             const uint32_t* texel = source + TexelAt(rect.X, x0);
-            for (int x = x0; x < x1; ++x, texel += step)
+            int x = x0;
+            if constexpr (FourAtATime != nullptr) {
+                const int done = FourAtATime(texel, step, row + x0, x1 - x0);
+                x += done;
+                texel += done * step;
+            }
+            for (; x < x1; ++x, texel += step)
                 row[x] = compose(*texel, row[x]);
         } else {
             for (int x = x0; x < x1; ++x)
@@ -114,10 +177,17 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
     const uint32_t colour = rect.Modulation;
     if (colour == White && compositing == TCompositing::SourceOver) {
         // The common case, drawn without a look at the modulation per texel.
+#if defined(__SSE2__)
+        if (targetHasAlpha)
+            DrawRows<OverRowFour<true>>(target, texels, rect, x0, x1, y0, y1, Over<true>);
+        else
+            DrawRows<OverRowFour<false>>(target, texels, rect, x0, x1, y0, y1, Over<false>);
+#else
         if (targetHasAlpha)
             DrawRows(target, texels, rect, x0, x1, y0, y1, Over<true>);
         else
             DrawRows(target, texels, rect, x0, x1, y0, y1, Over<false>);
+#endif
         return;
     }
     if (compositing == TCompositing::Replace) {
