@@ -8,6 +8,9 @@
 #include "gfx/Device.hpp"
 #include "gfx/SDLCanvas.hpp"
 #include "render/Control.hpp"
+#include "tests/MapText.hpp"
+#include "testsupport/Surfaces.hpp"
+#include "testsupport/XmlWriter.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -38,32 +41,33 @@ struct Picture {
     uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)]; }
 };
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
+// Written through a surface over the picture's own pixels.
 inline void SavePng(const Picture& picture, const std::string& path)
 {
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(picture.Pixels.data()), picture.Width,
-                                                          picture.Height, 32, picture.Width * 4,
-                                                          SDL_PIXELFORMAT_ARGB8888));
-    if (!surface || IMG_SavePNG(surface.get(), path.c_str()) != 0)
-        throw std::runtime_error("cannot write " + path + ": " + IMG_GetError());
+    const testsupport::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(picture.Pixels.data()), picture.Width, picture.Height, 32, picture.Width * 4,
+        SDL_PIXELFORMAT_ARGB8888));
+    if (!surface)
+        throw std::runtime_error("cannot write " + path + ": " + SDL_GetError());
+    testsupport::SavePng(surface.get(), path);
+}
+
+inline Picture PictureOf(const SDL_Surface* surface)
+{
+    Picture picture(surface->w, surface->h, 0);
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+            picture.At(x, y) = testsupport::PixelAt(surface, x, y);
+    return picture;
 }
 
 // The file's own pixels, decoded by SDL_image.
 inline Picture LoadPng(const std::string& path)
 {
-    const SurfacePtr loaded(IMG_Load(path.c_str()));
+    const testsupport::SurfacePtr loaded = testsupport::LoadPicture(path);
     if (!loaded)
         throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
-    const SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    Picture picture(argb->w, argb->h, 0);
-    for (int y = 0; y < argb->h; ++y)
-        for (int x = 0; x < argb->w; ++x)
-            picture.At(x, y) = static_cast<const uint32_t*>(argb->pixels)[y * (argb->pitch / 4) + x];
-    return picture;
+    return PictureOf(loaded.get());
 }
 
 // A tileset image of any size, laid out like a Tiled tileset: the margin once before the first
@@ -112,30 +116,20 @@ struct TilesetSheet {
 
     std::string TilesetElement(int firstGid, const std::string& image) const
     {
-        return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"sheet\" tilewidth=\"" +
-               std::to_string(TileWidth) + "\" tileheight=\"" + std::to_string(TileHeight) + "\" margin=\"" +
-               std::to_string(Margin) + "\" spacing=\"" + std::to_string(Spacing) + "\"><image source=\"" + image +
-               "\" width=\"" + std::to_string(Width) + "\" height=\"" + std::to_string(Height) + "\"/></tileset>";
+        testsupport::XmlWriter xml(testsupport::XmlWriter::Start::Fragment);
+        xml.Open("tileset", {{"firstgid", firstGid}, {"name", "sheet"}, {"tilewidth", TileWidth},
+                             {"tileheight", TileHeight}, {"margin", Margin}, {"spacing", Spacing}});
+        xml.Leaf("image", {{"source", image}, {"width", Width}, {"height", Height}});
+        xml.Close();
+        return xml.Text();
     }
 };
 
 constexpr uint32_t FlipBit = 0x40000000u;
 constexpr uint32_t MirrorBit = 0x80000000u;
 
-inline std::string LayerElement(const std::vector<uint32_t>& cells)
-{
-    std::string csv;
-    for (uint32_t cell : cells)
-        csv += (csv.empty() ? "" : ",") + std::to_string(cell);
-    return "<layer name=\"layer\"><data encoding=\"csv\">" + csv + "</data></layer>";
-}
-
-inline std::string MapDocument(int width, int height, int tileWidth, int tileHeight, const std::string& body)
-{
-    return "<?xml version=\"1.0\"?><map orientation=\"orthogonal\" width=\"" + std::to_string(width) +
-           "\" height=\"" + std::to_string(height) + "\" tilewidth=\"" + std::to_string(tileWidth) +
-           "\" tileheight=\"" + std::to_string(tileHeight) + "\">" + body + "</map>";
-}
+using maptext::LayerElement;
+using maptext::MapDocument;
 
 // Porter-Duff source-over of straight-alpha colours, rounded to nearest once. With every value
 // in 0..255, the covered part of the target is dst alpha x (255 - src alpha) / 255, so in units of
@@ -243,16 +237,12 @@ public:
 class SurfaceTarget final : public Target {
 public:
     SurfaceTarget(int width, int height, uint32_t background)
-        : FSurface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
-          FBackground(background)
+        : FSurface(testsupport::MakeSurface(width, height, background)), FBackground(background)
     {
-        if (!FSurface)
-            throw std::runtime_error(SDL_GetError());
         FDevice = gfx::CreateSurfaceDevice(FSurface.get());
         FCanvas = std::make_unique<gfx::TSDLCanvas>(*FDevice);
         if (!FDevice->Initialize() || !FCanvas->Initialize())
             throw std::runtime_error("no software renderer");
-        Clear();
     }
     gfx::TCustomDevice& Device() override { return *FDevice; }
     gfx::TSDLCanvas& Canvas() override { return *FCanvas; }
@@ -260,16 +250,12 @@ public:
     Picture Read() override
     {
         SDL_RenderFlush(FDevice->Renderer());
-        Picture picture(FSurface->w, FSurface->h, 0);
-        for (int y = 0; y < FSurface->h; ++y)
-            for (int x = 0; x < FSurface->w; ++x)
-                picture.At(x, y) = static_cast<const uint32_t*>(FSurface->pixels)[y * (FSurface->pitch / 4) + x];
-        return picture;
+        return PictureOf(FSurface.get());
     }
     bool HasAlpha() const override { return true; }
 
 private:
-    SurfacePtr FSurface;
+    testsupport::SurfacePtr FSurface;
     uint32_t FBackground;
     std::unique_ptr<gfx::TCustomDevice> FDevice;
     std::unique_ptr<gfx::TSDLCanvas> FCanvas;

@@ -17,7 +17,6 @@ namespace {
 
 using gfx::TBlendingEffect;
 using gfx::TQuad;
-using gfxtest::ChannelsNear;
 using gfxtest::ShowsTile;
 using gfxtest::SoftwareTarget;
 using gfxtest::TileTexel;
@@ -186,6 +185,12 @@ TEST_F(GfxTest, NormalBlendingIsSourceOverWithStraightAlpha)
         {"vertex colour multiplies texel", 0xFF000000, 0xFFFFFFFF, 0xFF8040FF, TBlendingEffect::Normal,
          0xFF8040FF},
         {"None replaces", 0xFF0000FF, 0x80FF0000, 0xFFFFFFFF, TBlendingEffect::None, 0x80FF0000},
+        // Worked out by hand with the rounded formula (see compositing_test's SourceOver).
+        {"alpha 254 over opaque stays opaque", 0xFF0000FF, 0xFEFF0000, 0xFFFFFFFF, TBlendingEffect::Normal,
+         0xFFFE0001},
+        {"translucent over empty keeps its colour and alpha", 0x00000000, 0x0F102030, 0xFFFFFFFF,
+         TBlendingEffect::Normal, 0x0F102030},
+        {"half red over half blue", 0x800000FF, 0x80FF0000, 0xFFFFFFFF, TBlendingEffect::Normal, 0xC0AA0055},
     };
     for (const BlendCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -196,7 +201,7 @@ TEST_F(GfxTest, NormalBlendingIsSourceOverWithStraightAlpha)
         Draw(*target.Canvas, image, TQuad::FromLTWH(0, 0, 2, 2), TQuad::FromLTWH(0, 0, 2, 2), c.Effect,
              gfx::TColorRect::Solid(c.VertexColour));
         target.Canvas->EndScene();
-        EXPECT_PRED3(ChannelsNear, target.Pixel(1, 1), c.Expected, 2);
+        EXPECT_EQ(target.Pixel(1, 1), c.Expected);
     }
 }
 
