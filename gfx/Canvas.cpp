@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -99,48 +100,27 @@ bool ExactTextureCoordinates(const TQuad& mapping, const std::array<float, 8>& s
 #endif
 }
 
-// Whether the quad's bounding box reaches into the visible area (left, top, right, bottom).
-bool Overlaps(const TQuad& points, const std::array<float, 4>& visible)
-{
-#if defined(__SSE2__)
-    const __m128 first = _mm_loadu_ps(&points.TopLeft.X);
-    const __m128 second = _mm_loadu_ps(&points.BottomRight.X);
-    __m128 low = _mm_min_ps(first, second);
-    __m128 high = _mm_max_ps(first, second);
-    low = _mm_min_ps(low, _mm_movehl_ps(low, low));
-    high = _mm_max_ps(high, _mm_movehl_ps(high, high));
-    const __m128 area = _mm_loadu_ps(visible.data());
-    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(high, area), _mm_cmplt_ps(low, _mm_movehl_ps(area, area)));
-    return (_mm_movemask_ps(inside) & 3) == 3;
-#else
-    const float xs[4] = {points.TopLeft.X, points.TopRight.X, points.BottomRight.X, points.BottomLeft.X};
-    const float ys[4] = {points.TopLeft.Y, points.TopRight.Y, points.BottomRight.Y, points.BottomLeft.Y};
-    return *std::max_element(xs, xs + 4) > visible[0] && *std::max_element(ys, ys + 4) > visible[1] &&
-           *std::min_element(xs, xs + 4) < visible[2] && *std::min_element(ys, ys + 4) < visible[3];
-#endif
-}
-
-uint32_t ColorBits(const SDL_Color& c)
-{
-    return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
-}
-
 // The first pixel whose centre lies at or after the coordinate. Coordinates far off the target
 // are brought near it first, so that they convert to int.
 int FirstPixelFrom(float coordinate)
 {
     constexpr float Far = 1e9f;
-    return static_cast<int>(std::ceil(std::clamp(coordinate, -Far, Far) - 0.5f));
+    // A NaN counts as far before the target.
+    const float x = (coordinate >= -Far ? std::min(coordinate, Far) : -Far) - 0.5f;
+    // Rounded up by hand: the conversion truncates towards zero, exactly, and a float that large is
+    // an integer already.
+    const int truncated = static_cast<int>(x);
+    return truncated + (static_cast<float>(truncated) < x);
 }
 
-// One axis of a textured rectangle from its two vertices' position and texture coordinate. The
-// texels are found as SDL's software renderer finds them (first from the first vertex, extent from
-// the second, truncated), the target pixels by their centres.
-TAxisMapping AxisMapping(float from, float to, float uvFrom, float uvTo, int textureSize, int origin)
+// One axis of a textured rectangle from its two corners' positions and texture pixels. The texels
+// are found as SDL's software renderer finds them from exact texture coordinates (first from the
+// first corner, extent from the second, truncated), the target pixels by their centres.
+[[gnu::always_inline]] inline TAxisMapping AxisMapping(float from, float to, float mapFrom, float mapTo, int origin)
 {
     TAxisMapping axis;
-    axis.Source = static_cast<int>(uvFrom * static_cast<float>(textureSize));
-    axis.Length = static_cast<int>(uvTo * static_cast<float>(textureSize) - static_cast<float>(axis.Source));
+    axis.Source = static_cast<int>(mapFrom);
+    axis.Length = static_cast<int>(mapTo - static_cast<float>(axis.Source));
     if (axis.Length < 0) {
         axis.Length = -axis.Length;
         axis.Source -= axis.Length;
@@ -155,9 +135,27 @@ TAxisMapping AxisMapping(float from, float to, float uvFrom, float uvTo, int tex
     return axis;
 }
 
+bool Within(float value, int size)
+{
+    return value >= 0.0f && value <= static_cast<float>(size);
+}
+
+bool SameCorners(const TColorRect& c)
+{
+    return c.TopRight == c.TopLeft && c.BottomRight == c.TopLeft && c.BottomLeft == c.TopLeft;
+}
+
 } // namespace
 
-TSDLCanvas::TSDLCanvas(TCustomDevice& device) : FDevice(device) {}
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+constexpr std::array<float, 4> NothingVisible = {Infinity, Infinity, -Infinity, -Infinity};
+
+TSDLCanvas::TSDLCanvas(TCustomDevice& device)
+    : FDevice(device), FVisible(NothingVisible),
+      FRun(std::make_unique_for_overwrite<TRectQuad[]>(InitialQuadCapacity + 1)), FNext(FRun.get()),
+      FLast(FRun.get() + InitialQuadCapacity), FLimit(FRun.get())
+{
+}
 
 TSDLCanvas::~TSDLCanvas()
 {
@@ -169,12 +167,9 @@ bool TSDLCanvas::Initialize()
 {
     if (FRenderer || !FDevice.Renderer())
         return false;
-    FLastSDLColors.fill(ToSDLColor(ColorWhite));
     FRenderer = FDevice.Renderer();
     FDevice.OnTextureRelease([this](SDL_Texture* t) { ForgetTexture(t); });
-    FVertices = std::make_unique_for_overwrite<SDL_Vertex[]>(InitialQuadCapacity * 4);
-    FVertexCapacity = InitialQuadCapacity * 4;
-    GrowIndices(InitialQuadCapacity);
+    GrowVertices(InitialQuadCapacity);
     return true;
 }
 
@@ -183,9 +178,10 @@ bool TSDLCanvas::BeginScene()
     if (!FRenderer)
         return false;
     if (FSceneDepth++ == 0) {
-        FVertexCount = 0;
-        FBatchTexture = nullptr;
+        RestartRun();
+        FRunTexture = nullptr;
         TakeVisibleArea();
+        UpdateLimit();
     }
     return true;
 }
@@ -229,104 +225,200 @@ void TSDLCanvas::EndScene()
 {
     if (FSceneDepth == 0)
         return;
-    if (--FSceneDepth == 0)
-        Flush();
+    if (--FSceneDepth > 0)
+        return;
+    Flush();
+    FVisible = NothingVisible;
+    UpdateLimit();
 }
 
-void TSDLCanvas::AppendQuad(const TQuad& points)
+// The run starts again from its first slot, which takes over what the spare slot held: the
+// mapping of a selection not drawn yet.
+void TSDLCanvas::RestartRun()
 {
-    SDL_Vertex* v = FVertices.get() + FVertexCount;
-    v[0] = {{points.TopLeft.X, points.TopLeft.Y}, FLastSDLColors[0], FSelectedUV[0]};
-    v[1] = {{points.TopRight.X, points.TopRight.Y}, FLastSDLColors[1], FSelectedUV[1]};
-    v[2] = {{points.BottomRight.X, points.BottomRight.Y}, FLastSDLColors[2], FSelectedUV[2]};
-    v[3] = {{points.BottomLeft.X, points.BottomLeft.Y}, FLastSDLColors[3], FSelectedUV[3]};
-    FVertexCount += 4;
-    ++FQuads;
+    FQuads += static_cast<uint64_t>(FNext - FRun.get());
+    const TRectQuad spare = *FNext;
+    FNext = FRun.get();
+    *FNext = spare;
 }
 
-void TSDLCanvas::UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
+void TSDLCanvas::UpdateLimit()
 {
-    if (image != FCachedImage || textureIndex != FCachedIndex || !FCachedTexture)
-        return UseOtherImage(image, mapping, textureIndex);
-    FSelectedTexture = FCachedTexture;
-    FSelectedMapping = mapping;
+    const bool open = FSceneDepth > 0 && FSelectedTexture && FSelectedIsRectangle && FSelectedTexture == FRunTexture &&
+                      FRunEffect == TBlendingEffect::Normal && SameCorners(FRunColors) &&
+                      FRunColors.TopLeft == ColorWhite;
+    FLimit = open ? FLast : FRun.get();
 }
 
-void TSDLCanvas::UseOtherImage(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
+void TSDLCanvas::SelectOther(const TAtlasImage* image, int textureIndex)
 {
-    SDL_Texture* texture = image ? image->Texture(textureIndex) : nullptr;
+    SDL_Texture* texture = FRenderer && image ? image->Texture(textureIndex) : nullptr;
     FSelectedTexture = texture;
-    if (!texture)
-        return;
-    FCachedImage = image;
+    FSelectedIsRectangle = true;
+    FCachedImage = texture ? image : NoImage();
     FCachedIndex = textureIndex;
-    FCachedTexture = texture;
-    FCachedTexels = image->Texels(textureIndex);
-    const auto width = static_cast<float>(image->Width(textureIndex));
-    const auto height = static_cast<float>(image->Height(textureIndex));
-    FCachedSize = {width, height, width, height, width, height, width, height};
+    if (texture) {
+        FSelectedTexels = image->Texels(textureIndex);
+        FSelectedWidth = image->Width(textureIndex);
+        FSelectedHeight = image->Height(textureIndex);
+    }
+    UpdateLimit();
+}
+
+void TSDLCanvas::UseGeneralMapping(const TAtlasImage* image, TQuad mapping, int textureIndex)
+{
+    SelectOther(image, textureIndex);
+    FSelectedIsRectangle = false;
     FSelectedMapping = mapping;
+    FCachedImage = NoImage();
+    UpdateLimit();
 }
 
-// The mapping is checked and turned into texture coordinates only for a quad that is visible:
-// most quads of a large map are not.
-void TSDLCanvas::TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect)
+// A plain rectangle whose points and mapping are in the spare slot, visible, and not taken by the
+// common turn.
+void TSDLCanvas::AppendOther()
 {
-    if (FSceneDepth == 0 || !FSelectedTexture || !Overlaps(points, FVisible) ||
-        !ExactTextureCoordinates(FSelectedMapping, FCachedSize, FSelectedUV))
+    if (FSceneDepth == 0 || !FSelectedTexture)
         return;
-    if (FSelectedTexture != FBatchTexture || effect != FBatchEffect || !SameColors(colors, FLastColors) ||
-        FVertexCount + 4 > FVertexCapacity)
-        return PrepareAndAppendQuad(points, colors, effect);
-    AppendQuad(points);
+    OpenRun(TBlendingEffect::Normal, TColorRect::Solid(ColorWhite));
+    Append();
 }
 
-void TSDLCanvas::PrepareAndAppendQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect)
+// The run the selection and these colours and effect belong to: the current one, or a new one
+// after the current one is drawn. Room for one more quad is made.
+void TSDLCanvas::OpenRun(TBlendingEffect effect, const TColorRect& colors)
 {
-    if (FSelectedTexture != FBatchTexture || effect != FBatchEffect) {
+    if (FSelectedTexture != FRunTexture || effect != FRunEffect || !SameColors(colors, FRunColors)) {
         Flush();
-        FBatchTexture = FSelectedTexture;
-        FBatchTexels = FCachedTexels;
-        FBatchWidth = static_cast<int>(FCachedSize[0]);
-        FBatchHeight = static_cast<int>(FCachedSize[1]);
-        FBatchEffect = effect;
+        FRunTexture = FSelectedTexture;
+        FRunTexels = FSelectedTexels;
+        FRunWidth = FSelectedWidth;
+        FRunHeight = FSelectedHeight;
+        FRunEffect = effect;
+        FRunColors = colors;
     }
-    if (!SameColors(colors, FLastColors)) {
-        FLastColors = colors;
-        FLastSDLColors = {ToSDLColor(colors.TopLeft), ToSDLColor(colors.TopRight), ToSDLColor(colors.BottomRight),
-                          ToSDLColor(colors.BottomLeft)};
-    }
-    if (FVertexCount + 4 > FVertexCapacity)
-        GrowVertices();
-    AppendQuad(points);
+    if (FNext == FLast)
+        GrowRun();
+    UpdateLimit();
 }
 
+void TSDLCanvas::TexOtherQuad(TQuad points, TColorRect colors, TBlendingEffect effect)
+{
+    if (FSceneDepth == 0 || !FSelectedTexture)
+        return;
+    if (!FSelectedIsRectangle || !IsRectangle(points)) {
+        const float xs[4] = {points.TopLeft.X, points.TopRight.X, points.BottomRight.X, points.BottomLeft.X};
+        const float ys[4] = {points.TopLeft.Y, points.TopRight.Y, points.BottomRight.Y, points.BottomLeft.Y};
+        if (!Overlaps(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+                      *std::max_element(ys, ys + 4)))
+            return;
+        const TQuad mapping = FSelectedIsRectangle
+                                  ? TQuad::FromLTRB(FNext->MapLeft, FNext->MapTop, FNext->MapRight, FNext->MapBottom)
+                                  : FSelectedMapping;
+        Flush();
+        DrawGeneralQuad(points, mapping, colors, effect);
+        return;
+    }
+    if (!Overlaps(points.TopLeft.X, points.TopLeft.Y, points.BottomRight.X, points.BottomRight.Y))
+        return;
+    FNext->Left = points.TopLeft.X;
+    FNext->Top = points.TopLeft.Y;
+    FNext->Right = points.BottomRight.X;
+    FNext->Bottom = points.BottomRight.Y;
+    OpenRun(effect, colors);
+    Append();
+}
+
+void TSDLCanvas::GrowRun()
+{
+    const std::size_t used = static_cast<std::size_t>(FNext - FRun.get());
+    const std::size_t capacity = static_cast<std::size_t>(FLast - FRun.get()) * 2;
+    auto grown = std::make_unique_for_overwrite<TRectQuad[]>(capacity + 1);
+    std::copy(FRun.get(), FNext + 1, grown.get());
+    FRun = std::move(grown);
+    FNext = FRun.get() + used;
+    FLast = FRun.get() + capacity;
+    UpdateLimit();
+}
+
+// The run is drawn and a new one begins, empty.
 void TSDLCanvas::Flush()
 {
-    if (FVertexCount == 0 || !FBatchTexture)
-        return;
-    SDL_Surface* target = FBatchTexels ? FDevice.SoftwareTarget() : nullptr;
-    if (target && CanComposite(target))
-        CompositeBatch(target);
-    else
-        SubmitToSDL(0, FVertexCount / 4);
-    ++FDrawCalls;
-    FVertexCount = 0;
+    if (FNext != FRun.get() && FRunTexture) {
+        SDL_Surface* target = FRunTexels ? FDevice.SoftwareTarget() : nullptr;
+        const bool drew = target && CanComposite(target, FRunEffect) ? CompositeRun(target) : SubmitRun();
+        FDrawCalls += drew;
+    }
+    RestartRun();
 }
 
-void TSDLCanvas::SubmitToSDL(std::size_t firstQuad, std::size_t quadCount)
+// The run's quads as vertices with exact texture coordinates, in one call; quads whose mapping
+// leaves the texture are left out. False when none is left.
+bool TSDLCanvas::SubmitRun()
 {
-    GrowIndices(quadCount);
-    SDL_SetTextureBlendMode(FBatchTexture, ToSDLBlendMode(FBatchEffect));
-    SDL_RenderGeometry(FRenderer, FBatchTexture, FVertices.get() + firstQuad * 4, static_cast<int>(quadCount * 4),
-                       FIndices.data(), static_cast<int>(quadCount * 6));
+    const std::size_t quads = static_cast<std::size_t>(FNext - FRun.get());
+    GrowVertices(quads);
+    const std::array<float, 8> size = {static_cast<float>(FRunWidth), static_cast<float>(FRunHeight),
+                                       static_cast<float>(FRunWidth), static_cast<float>(FRunHeight),
+                                       static_cast<float>(FRunWidth), static_cast<float>(FRunHeight),
+                                       static_cast<float>(FRunWidth), static_cast<float>(FRunHeight)};
+    const std::array<SDL_Color, 4> colors = {ToSDLColor(FRunColors.TopLeft), ToSDLColor(FRunColors.TopRight),
+                                             ToSDLColor(FRunColors.BottomRight), ToSDLColor(FRunColors.BottomLeft)};
+    SDL_Vertex* v = FVertices.get();
+    for (const TRectQuad* q = FRun.get(); q != FNext; ++q) {
+        const TQuad mapping = {{q->MapLeft, q->MapTop}, {q->MapRight, q->MapTop}, {q->MapRight, q->MapBottom},
+                               {q->MapLeft, q->MapBottom}};
+        std::array<SDL_FPoint, 4> uv;
+        if (!ExactTextureCoordinates(mapping, size, uv))
+            continue;
+        v[0] = {{q->Left, q->Top}, colors[0], uv[0]};
+        v[1] = {{q->Right, q->Top}, colors[1], uv[1]};
+        v[2] = {{q->Right, q->Bottom}, colors[2], uv[2]};
+        v[3] = {{q->Left, q->Bottom}, colors[3], uv[3]};
+        v += 4;
+    }
+    const auto drawn = static_cast<std::size_t>(v - FVertices.get()) / 4;
+    SubmitToSDL(FVertices.get(), drawn, FRunTexture, FRunEffect);
+    return drawn > 0;
+}
+
+// A quad that is not a rectangle, or whose mapping is not, goes to SDL on its own, in its turn.
+void TSDLCanvas::DrawGeneralQuad(const TQuad& points, const TQuad& mapping, const TColorRect& colors,
+                                 TBlendingEffect effect)
+{
+    const float w = static_cast<float>(FSelectedWidth);
+    const float h = static_cast<float>(FSelectedHeight);
+    std::array<SDL_FPoint, 4> uv;
+    if (!ExactTextureCoordinates(mapping, {w, h, w, h, w, h, w, h}, uv))
+        return;
+    const SDL_Vertex vertices[4] = {{{points.TopLeft.X, points.TopLeft.Y}, ToSDLColor(colors.TopLeft), uv[0]},
+                                    {{points.TopRight.X, points.TopRight.Y}, ToSDLColor(colors.TopRight), uv[1]},
+                                    {{points.BottomRight.X, points.BottomRight.Y}, ToSDLColor(colors.BottomRight), uv[2]},
+                                    {{points.BottomLeft.X, points.BottomLeft.Y}, ToSDLColor(colors.BottomLeft), uv[3]}};
+    SubmitToSDL(vertices, 1, FSelectedTexture, effect);
+    ++FDrawCalls;
+    ++FQuads;
+    // On SDL's software renderer, whatever the canvas composites next goes over it.
+    SDL_RenderFlush(FRenderer);
+}
+
+void TSDLCanvas::SubmitToSDL(const SDL_Vertex* vertices, std::size_t quadCount, SDL_Texture* texture,
+                             TBlendingEffect effect)
+{
+    if (quadCount == 0)
+        return;
+    GrowVertices(quadCount);
+    SDL_SetTextureBlendMode(texture, ToSDLBlendMode(effect));
+    SDL_RenderGeometry(FRenderer, texture, vertices, static_cast<int>(quadCount * 4), FIndices.data(),
+                       static_cast<int>(quadCount * 6));
 }
 
 // SDL's blitters divide by 256 and truncate, and its software renderer takes no custom blend mode,
 // so on it the canvas draws into the target's pixels itself: 32-bit pixels with the usual channel
 // order (what SDL gives a window on X11, and what a surface device is given), one renderer pixel to
-// a target pixel, and effects that are compositing rather than arithmetic.
-bool TSDLCanvas::CanComposite(SDL_Surface* target) const
+// a target pixel, one colour at every corner, and effects that are compositing rather than
+// arithmetic.
+bool TSDLCanvas::CanComposite(SDL_Surface* target, TBlendingEffect effect) const
 {
     const SDL_PixelFormat* format = target->format;
     float scaleX = 1.0f;
@@ -334,13 +426,13 @@ bool TSDLCanvas::CanComposite(SDL_Surface* target) const
     SDL_RenderGetScale(FRenderer, &scaleX, &scaleY);
     return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
            format->Bmask == 0x000000FFu && (format->Amask == 0 || format->Amask == 0xFF000000u) &&
-           !SDL_MUSTLOCK(target) && scaleX == 1.0f && scaleY == 1.0f &&
-           (FBatchEffect == TBlendingEffect::Normal || FBatchEffect == TBlendingEffect::None);
+           !SDL_MUSTLOCK(target) && scaleX == 1.0f && scaleY == 1.0f && SameCorners(FRunColors) &&
+           (effect == TBlendingEffect::Normal || effect == TBlendingEffect::None);
 }
 
-// What SDL has queued so far (the background first of all) is drawn before the batch. A quad the
-// canvas cannot draw itself goes to SDL in its turn, so that the order of the quads holds.
-void TSDLCanvas::CompositeBatch(SDL_Surface* target)
+// What SDL has queued so far (the background first of all) is drawn before the run. False when
+// no quad of it could be drawn.
+bool TSDLCanvas::CompositeRun(SDL_Surface* target)
 {
     SDL_RenderFlush(FRenderer);
     SDL_Rect viewport{};
@@ -352,70 +444,53 @@ void TSDLCanvas::CompositeBatch(SDL_Surface* target)
         clip.x += viewport.x;
         clip.y += viewport.y;
         if (!SDL_IntersectRect(&area, &clip, &area))
-            return;
+            return false;
     }
     const SDL_Rect whole = {0, 0, target->w, target->h};
     if (!SDL_IntersectRect(&area, &whole, &area))
-        return;
-    const TPixelBounds bounds = {area.x, area.y, area.x + area.w, area.y + area.h};
-    const std::size_t quads = FVertexCount / 4;
-    for (std::size_t q = 0; q < quads; ++q) {
-        if (CompositeQuad(FVertices.get() + q * 4, target, viewport, bounds))
-            continue;
-        SubmitToSDL(q, 1);
-        SDL_RenderFlush(FRenderer);
-    }
-}
-
-// An axis-aligned rectangle with one colour at every corner is drawn here; false for another quad.
-bool TSDLCanvas::CompositeQuad(const SDL_Vertex* v, SDL_Surface* target, const SDL_Rect& viewport,
-                               const TPixelBounds& bounds) const
-{
-    const bool rectangle = v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
-                           v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x &&
-                           v[0].tex_coord.x == v[3].tex_coord.x && v[1].tex_coord.x == v[2].tex_coord.x &&
-                           v[0].tex_coord.y == v[1].tex_coord.y && v[2].tex_coord.y == v[3].tex_coord.y;
-    const uint32_t colour = ColorBits(v[0].color);
-    if (!rectangle || ColorBits(v[1].color) != colour || ColorBits(v[2].color) != colour ||
-        ColorBits(v[3].color) != colour)
         return false;
-    TTexturedRect rect;
-    rect.X = AxisMapping(v[0].position.x, v[2].position.x, v[0].tex_coord.x, v[2].tex_coord.x, FBatchWidth, viewport.x);
-    rect.Y = AxisMapping(v[0].position.y, v[2].position.y, v[0].tex_coord.y, v[2].tex_coord.y, FBatchHeight, viewport.y);
-    rect.Modulation = colour;
+    const TPixelBounds bounds = {area.x, area.y, area.x + area.w, area.y + area.h};
     const TPixels pixels = {static_cast<uint32_t*>(target->pixels), target->pitch / 4};
-    const TTexels texels = {FBatchTexels, FBatchWidth, FBatchHeight};
-    CompositeRect(pixels, target->format->Amask != 0, bounds, texels, rect,
-                  FBatchEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver);
-    return true;
+    const TTexels texels = {FRunTexels, FRunWidth, FRunHeight};
+    const bool targetHasAlpha = target->format->Amask != 0;
+    const TCompositing compositing =
+        FRunEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver;
+    bool drew = false;
+    for (const TRectQuad* q = FRun.get(); q != FNext; ++q) {
+        if (!Within(q->MapLeft, FRunWidth) || !Within(q->MapRight, FRunWidth) || !Within(q->MapTop, FRunHeight) ||
+            !Within(q->MapBottom, FRunHeight))
+            continue;
+        TTexturedRect rect;
+        rect.X = AxisMapping(q->Left, q->Right, q->MapLeft, q->MapRight, viewport.x);
+        rect.Y = AxisMapping(q->Top, q->Bottom, q->MapTop, q->MapBottom, viewport.y);
+        rect.Modulation = FRunColors.TopLeft;
+        CompositeRect(pixels, targetHasAlpha, bounds, texels, rect, compositing);
+        drew = true;
+    }
+    return drew;
 }
 
 void TSDLCanvas::ForgetTexture(SDL_Texture* texture)
 {
-    if (texture == FBatchTexture) {
+    if (texture == FRunTexture) {
         Flush();
-        FBatchTexture = nullptr;
-        FBatchTexels = nullptr;
+        FRunTexture = nullptr;
+        FRunTexels = nullptr;
     }
-    if (texture == FSelectedTexture)
+    if (texture == FSelectedTexture) {
         FSelectedTexture = nullptr;
-    if (texture == FCachedTexture) {
-        FCachedTexture = nullptr;
-        FCachedTexels = nullptr;
+        FCachedImage = NoImage();
     }
+    UpdateLimit();
 }
 
-void TSDLCanvas::GrowVertices()
+// Room for the vertices and indices of `quadCount` quads.
+void TSDLCanvas::GrowVertices(std::size_t quadCount)
 {
-    const std::size_t capacity = FVertexCapacity * 2;
-    auto grown = std::make_unique_for_overwrite<SDL_Vertex[]>(capacity);
-    std::copy(FVertices.get(), FVertices.get() + FVertexCount, grown.get());
-    FVertices = std::move(grown);
-    FVertexCapacity = capacity;
-}
-
-void TSDLCanvas::GrowIndices(std::size_t quadCount)
-{
+    if (quadCount * 4 > FVertexCapacity) {
+        FVertexCapacity = std::max(quadCount * 4, FVertexCapacity * 2);
+        FVertices = std::make_unique_for_overwrite<SDL_Vertex[]>(FVertexCapacity);
+    }
     std::size_t have = FIndices.size() / 6;
     if (have >= quadCount)
         return;

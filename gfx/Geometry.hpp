@@ -20,14 +20,20 @@ struct TQuad {
     TPoint2f BottomRight;
     TPoint2f BottomLeft;
 
-    // The sums are taken in integers before the conversion, so large coordinates round once.
+    // The sums are taken in integers before the conversion, so large coordinates round once; in
+    // 64 bits, so that no pair of 32-bit values overflows.
     static TQuad FromRect(int32_t left, int32_t top, int32_t width, int32_t height)
     {
         const float l = static_cast<float>(left);
         const float t = static_cast<float>(top);
-        const float r = static_cast<float>(left + width);
-        const float b = static_cast<float>(top + height);
+        const float r = static_cast<float>(int64_t{left} + width);
+        const float b = static_cast<float>(int64_t{top} + height);
         return {{l, t}, {r, t}, {r, b}, {l, b}};
+    }
+    // The rectangle from the corner (left, top) to (right, bottom), in either order on each axis.
+    static TQuad FromLTRB(float left, float top, float right, float bottom)
+    {
+        return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     }
     static TQuad FromLTWH(float left, float top, float width, float height)
     {
