@@ -41,18 +41,6 @@ private:
     void LoadTilesetImages();
     void LoadTilesetImage(const TTileset& tileset, gfx::TAtlasImage& image) const;
     void RenderOrthogonal();
-    // What drawing the cells of one tileset takes, copied out of the map so that it stays in
-    // registers across the canvas's calls.
-    struct TTileSource {
-        TGIDRange Owner; // the gids it serves; empty at first, so the first cell looks its owner up
-        TTileGeometry Geometry;
-        const gfx::TAtlasImage* Image = nullptr;
-        bool Drawable = false; // false also when no tileset owns the gids
-    };
-
-    void RenderTileLayer(const TLayer& layer);
-    TTileSource SourceOf(const TGIDRange& owner) const;
-    const gfx::TAtlasImage* TilesetImage(std::size_t index) const;
     void RenderIsometric();
     void RenderStaggered();
     void RenderObjects();
