@@ -242,19 +242,24 @@ Visible VisibleOf(SDL_Renderer* renderer)
 
 // The floors: the same job as Render and the canvas's batching done plainly. Every cell of every
 // layer is looked at, a quad wholly outside the visible part is left out, and the others are
-// written into an array made once; the visible quads are then submitted with one call. The
-// plain floor works out each tile's rectangle from its gid as the map control must (column and
-// row by division, margin and spacing, the flags) and its texture corners by multiplying with the
-// image's inverse size, exact for this image; the prebuilt floor takes a tile's four texture
-// corners, for each way of turning it, from a table made from the image's size at run time.
+// written as SDL vertices into an array made once; the visible quads are then submitted with one
+// call. The prebuilt floor takes a tile's four exact texture corners, for each way of turning it,
+// from a table made at start; the plain floor works out each tile's rectangle from its gid as the
+// map control must (column and row by division, the flags) and its texture corners by dividing by
+// the image's size, which is exact for this image.
 struct Floor {
+    // A tile's texture corners in the order of its vertices.
+    struct Corners {
+        SDL_FPoint TopLeft, TopRight, BottomRight, BottomLeft;
+    };
+
     Output Out;
     bool Prebuilt;
     SDL_Texture* Texture = nullptr;
     int ImageWidth = 0;
     int ImageHeight = 0;
     // Four texture corners per tile and per value of the two flag bits.
-    std::vector<std::array<SDL_FPoint, 4>> Mappings;
+    std::vector<Corners> Mappings;
     std::vector<SDL_Vertex> Vertices;
     std::vector<int> Indices;
 
@@ -269,19 +274,9 @@ struct Floor {
         Texture = SDL_CreateTextureFromSurface(Out.Renderer(), image.get());
         SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(Texture, SDL_ScaleModeNearest);
-        const int columns = image->w / TileSize;
         for (int tile = 0; tile < TilesetTiles; ++tile)
-            for (int flags = 0; flags < 4; ++flags) {
-                float u0 = static_cast<float>(tile % columns * TileSize) / static_cast<float>(image->w);
-                float v0 = static_cast<float>(tile / columns * TileSize) / static_cast<float>(image->h);
-                float u1 = static_cast<float>((tile % columns + 1) * TileSize) / static_cast<float>(image->w);
-                float v1 = static_cast<float>((tile / columns + 1) * TileSize) / static_cast<float>(image->h);
-                if (flags & 1) // bit 30: flipped
-                    std::swap(v0, v1);
-                if (flags & 2) // bit 31: mirrored
-                    std::swap(u0, u1);
-                Mappings.push_back({SDL_FPoint{u0, v0}, SDL_FPoint{u1, v0}, SDL_FPoint{u1, v1}, SDL_FPoint{u0, v1}});
-            }
+            for (uint32_t flags = 0; flags < 4; ++flags)
+                Mappings.push_back(CornersOf(static_cast<uint32_t>(tile), flags << 30));
         Vertices.resize(std::size_t{DrawnTiles} * 4);
         for (int q = 0; q < DrawnTiles; ++q)
             Indices.insert(Indices.end(), {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3});
@@ -292,62 +287,70 @@ struct Floor {
             SDL_DestroyTexture(Texture);
     }
 
+    // The texture corners of local tile `tile` turned as the flags of `cell` say. Each coordinate
+    // is the pixel edge over the image's size: for this image, a power of two, exactly the
+    // coordinate SDL's truncation turns back into the pixel edge.
+    Corners CornersOf(uint32_t tile, uint32_t cell) const
+    {
+        const uint32_t columns = static_cast<uint32_t>(ImageWidth / TileSize);
+        const auto left = static_cast<float>(tile % columns * TileSize);
+        const auto top = static_cast<float>(tile / columns * TileSize);
+        float u0 = left / static_cast<float>(ImageWidth);
+        float v0 = top / static_cast<float>(ImageHeight);
+        float u1 = (left + TileSize) / static_cast<float>(ImageWidth);
+        float v1 = (top + TileSize) / static_cast<float>(ImageHeight);
+        if (cell & 0x40000000u) // flipped
+            std::swap(v0, v1);
+        if (cell & 0x80000000u) // mirrored
+            std::swap(u0, u1);
+        return {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    }
+
     int WriteVertices() { return Prebuilt ? WritePrebuiltVertices() : WritePlainVertices(); }
 
     // Every non-empty cell looked at, the visible ones written with the texture corners that
     // corners(gid, cell) gives.
-    template <typename Corners>
-    int WriteVisibleQuads(Corners corners)
+    template <typename CornersOfCell>
+    int WriteVisibleQuads(CornersOfCell corners)
     {
         const Visible visible = VisibleOf(Out.Renderer());
         const SDL_Color white = {255, 255, 255, 255};
         SDL_Vertex* v = Vertices.data();
         for (const auto& cells : TheWorld().Layers) {
-            std::size_t k = 0;
-            for (int r = 0; r < MapSide; ++r)
-                for (int c = 0; c < MapSide; ++c) {
-                    const uint32_t cell = cells[k++];
-                    const uint32_t gid = cell & 0x1FFFFFFFu;
+            const uint32_t* cell = cells.data();
+            for (int r = 0; r < MapSide; ++r) {
+                const float y0 = static_cast<float>(r * TileSize);
+                const float y1 = y0 + TileSize;
+                for (int c = 0; c < MapSide; ++c, ++cell) {
+                    const uint32_t gid = *cell & 0x1FFFFFFFu;
                     if (gid == 0)
                         continue;
-                    const float x0 = static_cast<float>(c * TileSize), y0 = static_cast<float>(r * TileSize);
-                    const float x1 = x0 + TileSize, y1 = y0 + TileSize;
+                    const float x0 = static_cast<float>(c * TileSize);
+                    const float x1 = x0 + TileSize;
                     if (x1 <= visible.Left || y1 <= visible.Top || x0 >= visible.Right || y0 >= visible.Bottom)
                         continue;
-                    const std::array<SDL_FPoint, 4> uv = corners(gid, cell);
-                    v[0] = {{x0, y0}, white, uv[0]};
-                    v[1] = {{x1, y0}, white, uv[1]};
-                    v[2] = {{x1, y1}, white, uv[2]};
-                    v[3] = {{x0, y1}, white, uv[3]};
+                    const Corners& uv = corners(gid, *cell);
+                    v[0] = {{x0, y0}, white, uv.TopLeft};
+                    v[1] = {{x1, y0}, white, uv.TopRight};
+                    v[2] = {{x1, y1}, white, uv.BottomRight};
+                    v[3] = {{x0, y1}, white, uv.BottomLeft};
                     v += 4;
                 }
+            }
         }
         return static_cast<int>(v - Vertices.data());
     }
 
     int WritePrebuiltVertices()
     {
-        return WriteVisibleQuads([this](uint32_t gid, uint32_t cell) { return Mappings[(gid - 1) * 4 + (cell >> 30)]; });
+        const Corners* table = Mappings.data();
+        return WriteVisibleQuads(
+            [table](uint32_t gid, uint32_t cell) -> const Corners& { return table[(gid - 1) * 4 + (cell >> 30)]; });
     }
 
     int WritePlainVertices()
     {
-        const int columns = ImageWidth / TileSize;
-        const float scaleU = 1.0f / static_cast<float>(ImageWidth);
-        const float scaleV = 1.0f / static_cast<float>(ImageHeight);
-        return WriteVisibleQuads([=](uint32_t gid, uint32_t cell) {
-            const int local = static_cast<int>(gid) - 1;
-            const int left = local % columns * TileSize;
-            const int top = local / columns * TileSize;
-            float u0 = static_cast<float>(left) * scaleU, u1 = static_cast<float>(left + TileSize) * scaleU;
-            float v0 = static_cast<float>(top) * scaleV, v1 = static_cast<float>(top + TileSize) * scaleV;
-            if (cell & 0x40000000u)
-                std::swap(v0, v1);
-            if (cell & 0x80000000u)
-                std::swap(u0, u1);
-            return std::array<SDL_FPoint, 4>{SDL_FPoint{u0, v0}, SDL_FPoint{u1, v0}, SDL_FPoint{u1, v1},
-                                             SDL_FPoint{u0, v1}};
-        });
+        return WriteVisibleQuads([this](uint32_t gid, uint32_t cell) { return CornersOf(gid - 1, cell); });
     }
 
     void Submit(int count)
@@ -364,12 +367,24 @@ struct Floor {
 
 const benchmark::Counter::Flags PerTile = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
 
-// The work timed up to the draw call, out of line so that callgrind can count it alone
-// (--toggle-collect='*UpToDrawCall*').
+// The work up to the draw call, out of line so that callgrind can count it alone
+// (--toggle-collect='*UpToDrawCall*'). The canvas keeps each run of quads until the run ends, and
+// only then works out what the draw takes (texture corners, or pixel rectangles where it composites
+// itself): that part runs in EndScene, just before the drawing, and is counted with it
+// (--toggle-collect='*WithDrawCall*'), less the drawing's own functions.
 [[gnu::noinline]] void RenderUpToDrawCall(Scene& scene)
 {
     scene.Canvas->BeginScene();
     scene.Control->Render();
+}
+
+// The rest of the scene: batching finished, then drawn. A one-pixel clip rectangle set after the
+// quads are taken lets the drawing leave almost every pixel alone.
+[[gnu::noinline]] void EndSceneWithDrawCall(Scene& scene)
+{
+    const SDL_Rect onePixel = {0, 0, 1, 1};
+    SDL_RenderSetClipRect(scene.Out.Renderer(), &onePixel);
+    scene.Canvas->EndScene();
 }
 
 [[gnu::noinline]] int FloorUpToDrawCall(Floor& floor)
@@ -402,12 +417,10 @@ int TargetSide(const benchmark::State& state, bool height)
 void BM_RenderUpToDrawCall(benchmark::State& state)
 {
     Scene scene(TargetSide(state, false), TargetSide(state, true));
-    const SDL_Rect onePixel = {0, 0, 1, 1};
     for (auto _ : state) {
         RenderUpToDrawCall(scene);
+        EndSceneWithDrawCall(scene);
         state.PauseTiming();
-        SDL_RenderSetClipRect(scene.Out.Renderer(), &onePixel);
-        scene.Canvas->EndScene();
         SDL_RenderFlush(scene.Out.Renderer());
         SDL_RenderSetClipRect(scene.Out.Renderer(), nullptr);
         state.ResumeTiming();
@@ -504,8 +517,11 @@ bool FloorDrawsTheSamePicture()
 // For instruction counts: the parts timed up to the draw call, CountedRuns times each after a first
 // frame that does not go through them, on the whole map ("--callgrind all") or the window's part
 // of it ("--callgrind window"). Run under
-//   valgrind --tool=callgrind --toggle-collect='*UpToDrawCall*' render_bench --callgrind all
-// each function's inclusive count divided by CountedRuns is one frame's.
+//   valgrind --tool=callgrind --toggle-collect='*UpToDrawCall*' --toggle-collect='*WithDrawCall*'
+//     render_bench --callgrind all
+// each function's inclusive count divided by CountedRuns is one frame's; the canvas's part is
+// RenderUpToDrawCall plus EndSceneWithDrawCall less the inclusive counts of the drawing in it
+// (gfx::CompositeRect, SDL_RenderGeometry, SDL_RenderFlush, SDL_RenderSetClipRect).
 constexpr int CountedRuns = 3;
 
 void RunForInstructionCounts(bool window)
@@ -522,13 +538,14 @@ void RunForInstructionCounts(bool window)
             benchmark::DoNotOptimize(plain.WriteVertices());
             scene.Canvas->BeginScene();
             scene.Control->Render();
+            SDL_RenderSetClipRect(scene.Out.Renderer(), &onePixel);
+            scene.Canvas->EndScene();
         } else {
             benchmark::DoNotOptimize(PrebuiltFloorUpToDrawCall(prebuilt));
             benchmark::DoNotOptimize(PlainFloorUpToDrawCall(plain));
             RenderUpToDrawCall(scene);
+            EndSceneWithDrawCall(scene);
         }
-        SDL_RenderSetClipRect(scene.Out.Renderer(), &onePixel);
-        scene.Canvas->EndScene();
         SDL_RenderFlush(scene.Out.Renderer());
         SDL_RenderSetClipRect(scene.Out.Renderer(), nullptr);
     }
