@@ -1,6 +1,8 @@
 #pragma once
 // The floor the map reader is measured against: the same job done with the same building blocks
-// (one read of the file, pugixml parsing in place, zlib) and nothing else, written plainly.
+// (one read of the file, pugixml parsing in place, zlib, zstd) and nothing else, written plainly
+// and fast: Base64 four characters at a time, decompressing in one call into a list of the size
+// the layer (zlib, gzip) or the frame (zstd) gives.
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
+#include <zstd.h>
 
 namespace benchfloor {
 
@@ -87,58 +90,93 @@ constexpr std::array<int8_t, 256> MakeBase64Table()
         table[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
     return table;
 }
+constexpr std::array<int8_t, 256> Base64Table = MakeBase64Table();
+
+// The six bits of each character already in their place in a group of four; a character outside
+// the alphabet sets the top bit.
+template <int Shift> constexpr std::array<uint32_t, 256> MakeShiftedTable()
+{
+    std::array<uint32_t, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[c] = Base64Table[c] < 0 ? 0x80000000u : static_cast<uint32_t>(Base64Table[c]) << Shift;
+    return table;
+}
+constexpr std::array<uint32_t, 256> Base64First = MakeShiftedTable<18>();
+constexpr std::array<uint32_t, 256> Base64Second = MakeShiftedTable<12>();
+constexpr std::array<uint32_t, 256> Base64Third = MakeShiftedTable<6>();
+constexpr std::array<uint32_t, 256> Base64Fourth = MakeShiftedTable<0>();
 
 // Decodes into `out`, which has room for length / 4 * 3 + 3 bytes; returns the byte count.
-inline std::size_t DecodeBase64(const char* text, unsigned char* out)
+// Groups of four alphabet characters go in one step, three bytes written as one 32-bit store
+// (the fourth byte is overwritten by the next group or lies in the room to spare); a group with
+// any other character is taken one character at a time, skipping what is not in the alphabet.
+inline std::size_t DecodeBase64(const char* text, std::size_t length, unsigned char* out)
 {
-    static constexpr std::array<int8_t, 256> table = MakeBase64Table();
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = p + length;
     unsigned char* const start = out;
-    uint32_t group = 0;
-    int count = 0;
-    for (const char* p = text; *p; ++p) {
-        const int v = table[static_cast<unsigned char>(*p)];
-        if (v < 0)
-            continue;
-        group = group << 6 | static_cast<uint32_t>(v);
-        if (++count == 4) {
+    for (;;) {
+        while (end - p >= 4) {
+            const uint32_t group = Base64First[p[0]] | Base64Second[p[1]] | Base64Third[p[2]] | Base64Fourth[p[3]];
+            if (group & 0x80000000u)
+                break;
+            const uint32_t bytes = __builtin_bswap32(group << 8);
+            std::memcpy(out, &bytes, 4);
+            out += 3;
+            p += 4;
+        }
+        uint32_t group = 0;
+        int count = 0;
+        while (p < end && count < 4) {
+            const int v = Base64Table[*p++];
+            if (v >= 0) {
+                group = group << 6 | static_cast<uint32_t>(v);
+                ++count;
+            }
+        }
+        if (count == 4) {
             *out++ = static_cast<unsigned char>(group >> 16);
             *out++ = static_cast<unsigned char>(group >> 8);
             *out++ = static_cast<unsigned char>(group);
-            count = 0;
+            continue;
         }
+        if (count >= 2)
+            *out++ = static_cast<unsigned char>(group >> (count == 2 ? 4 : 10));
+        if (count == 3)
+            *out++ = static_cast<unsigned char>(group >> 2);
+        return static_cast<std::size_t>(out - start);
     }
-    if (count >= 2)
-        *out++ = static_cast<unsigned char>(group >> (count == 2 ? 4 : 10));
-    if (count == 3)
-        *out++ = static_cast<unsigned char>(group >> 2);
-    return static_cast<std::size_t>(out - start);
 }
 
 // The cells are little-endian on disk and in memory here, so bytes go straight into the list.
 inline void DecodeBase64Cells(const char* text, std::vector<uint32_t>& cells)
 {
-    cells.resize((std::strlen(text) / 4 * 3 + 3) / 4 + 1);
-    const std::size_t bytes = DecodeBase64(text, reinterpret_cast<unsigned char*>(cells.data()));
+    const std::size_t length = std::strlen(text);
+    cells.resize((length / 4 * 3 + 3) / 4 + 1);
+    const std::size_t bytes = DecodeBase64(text, length, reinterpret_cast<unsigned char*>(cells.data()));
     cells.resize(bytes / 4);
 }
 
-inline void InflateCells(const char* text, bool gzip, std::vector<uint32_t>& cells)
+// The layer's own size says how many cells to expect: the list is made that long at once and
+// the stream inflated straight into it in one call, growing it only if the size was wrong.
+inline void InflateCells(const char* text, bool gzip, std::size_t expectedCells, std::vector<uint32_t>& cells)
 {
-    std::vector<unsigned char> compressed(std::strlen(text) / 4 * 3 + 3);
-    compressed.resize(DecodeBase64(text, compressed.data()));
+    const std::size_t length = std::strlen(text);
+    const auto compressed = std::make_unique_for_overwrite<unsigned char[]>(length / 4 * 3 + 3);
+    const std::size_t compressedSize = DecodeBase64(text, length, compressed.get());
 
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK)
         throw std::runtime_error("inflateInit2 failed");
-    stream.next_in = compressed.data();
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    cells.resize(std::max<std::size_t>(1024, compressed.size()));
+    stream.next_in = compressed.get();
+    stream.avail_in = static_cast<uInt>(compressedSize);
+    cells.resize(std::max<std::size_t>(expectedCells, 1024));
     int status = Z_OK;
     for (;;) {
         stream.next_out = reinterpret_cast<Bytef*>(cells.data()) + stream.total_out;
         stream.avail_out = static_cast<uInt>(cells.size() * 4 - stream.total_out);
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK || stream.avail_out > 0)
+        status = inflate(&stream, Z_FINISH);
+        if (status != Z_BUF_ERROR || stream.avail_out > 0)
             break; // the end, an error, or input that stops short
         cells.resize(cells.size() * 2);
     }
@@ -149,6 +187,21 @@ inline void InflateCells(const char* text, bool gzip, std::vector<uint32_t>& cel
     cells.resize(produced / 4);
 }
 
+// The frame says how much it holds: the list is made that long and filled in one call.
+inline void DecompressZstdCells(const char* text, std::vector<uint32_t>& cells)
+{
+    const std::size_t length = std::strlen(text);
+    const auto compressed = std::make_unique_for_overwrite<unsigned char[]>(length / 4 * 3 + 3);
+    const std::size_t compressedSize = DecodeBase64(text, length, compressed.get());
+    const unsigned long long size = ZSTD_getFrameContentSize(compressed.get(), compressedSize);
+    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR)
+        throw std::runtime_error("zstd frame without its size");
+    cells.resize(static_cast<std::size_t>(size) / 4);
+    const std::size_t produced = ZSTD_decompress(cells.data(), cells.size() * 4, compressed.get(), compressedSize);
+    if (ZSTD_isError(produced) || produced != cells.size() * 4)
+        throw std::runtime_error("zstd failed");
+}
+
 inline void DecodeTileElements(pugi::xml_node data, std::vector<uint32_t>& cells)
 {
     for (pugi::xml_node tile : data.children("tile")) {
@@ -157,7 +210,7 @@ inline void DecodeTileElements(pugi::xml_node data, std::vector<uint32_t>& cells
     }
 }
 
-inline void DecodeData(pugi::xml_node data, std::vector<uint32_t>& cells)
+inline void DecodeData(pugi::xml_node layer, pugi::xml_node data, std::vector<uint32_t>& cells)
 {
     const std::string_view encoding = data.attribute("encoding").value();
     const std::string_view compression = data.attribute("compression").value();
@@ -167,8 +220,12 @@ inline void DecodeData(pugi::xml_node data, std::vector<uint32_t>& cells)
         DecodeCsv(data.child_value(), cells);
     else if (compression.empty())
         DecodeBase64Cells(data.child_value(), cells);
+    else if (compression == "zstd")
+        DecompressZstdCells(data.child_value(), cells);
     else
-        InflateCells(data.child_value(), compression == "gzip", cells);
+        InflateCells(data.child_value(), compression == "gzip",
+                     static_cast<std::size_t>(layer.attribute("width").as_uint()) * layer.attribute("height").as_uint(),
+                     cells);
 }
 
 // Read, parse, and decode every layer's cells.
@@ -179,7 +236,7 @@ inline std::vector<std::vector<uint32_t>> LoadLayerCells(const std::string& path
     Parse(doc, file);
     std::vector<std::vector<uint32_t>> layers;
     for (pugi::xml_node layer : doc.document_element().children("layer"))
-        DecodeData(layer.child("data"), layers.emplace_back());
+        DecodeData(layer, layer.child("data"), layers.emplace_back());
     return layers;
 }
 

@@ -20,7 +20,9 @@ inline Tally tally;
 // Each block carries its size in front, so that the release knows how much to take off.
 constexpr std::size_t HeaderSize = alignof(std::max_align_t);
 
-inline void* Allocate(std::size_t size)
+// Out of line, so that the compiler does not see malloc and free behind the replaced operators
+// and take them for a mismatched pair.
+[[gnu::noinline]] inline void* Allocate(std::size_t size)
 {
     void* block = std::malloc(size + HeaderSize);
     if (!block)
@@ -31,7 +33,7 @@ inline void* Allocate(std::size_t size)
     return static_cast<char*>(block) + HeaderSize;
 }
 
-inline void Release(void* memory)
+[[gnu::noinline]] inline void Release(void* memory)
 {
     if (!memory)
         return;

@@ -1,11 +1,19 @@
 // Map loading against its floor: TTiledMap::LoadFromTMX next to the least work that reads the
-// same file with the same building blocks. Goals: Load at most 1.25 x Floor, and a peak heap
-// while loading of at most the file size plus 1.5 x the decoded cell bytes.
+// same file with the same building blocks. Goals: Load at most 1.10 x Floor for the text and
+// compressed encodings (zlib and gzip below 0.8 x: the reader inflates with libdeflate, the
+// floor with zlib), 1.25 x for the element form and objects, and a peak heap while loading of
+// at most the file size plus 1.5 x the decoded cell bytes.
 //
-//   load_bench [--realmaps=DIR] [Google Benchmark flags]
+//   load_bench [--realmaps=DIR] [--scale] [--repetitions=N] [Google Benchmark flags]
+//   load_bench --write-maps=DIR [--scale]
+//   load_bench --load-once=FILE | --floor-once=FILE
 //
 // The maps are generated into a temporary folder at start-up. With --realmaps every *.tmx
-// below DIR gets a Load row too (no floor: those maps use every feature of the reader).
+// below DIR gets a Load row too (no floor: those maps use every feature of the reader). With
+// --scale the tile layer maps are also generated at 2048 x 2048 cells a layer.
+//
+// --write-maps writes the generated maps into DIR and stops; --load-once and --floor-once load
+// one such map once and stop, for counting instructions with callgrind (bench/callgrind_load.sh).
 
 #include "BenchFloor.hpp"
 #include "BenchMaps.hpp"
@@ -17,12 +25,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,11 +44,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int LayerSize = 512;
+constexpr int ScaleLayerSize = 2048;
+constexpr std::string_view ObjectMapName = "objects";
 constexpr int ElementLayerSize = 128;
 constexpr int ObjectCount = 2000;
 constexpr int TileCount = 1000;
-constexpr int Repetitions = 5;
-constexpr double TimeGoal = 1.25;
+constexpr int DefaultRepetitions = 5;
+constexpr double EncodingGoal = 1.10;
+constexpr double InflateGoal = 0.80;
+constexpr double OtherGoal = 1.25;
 constexpr double CellBytesFactor = 1.5;
 
 struct LoadCase {
@@ -44,7 +60,9 @@ struct LoadCase {
     std::string path;
     std::size_t fileSize = 0;
     std::function<void(const std::string&)> floor; // empty when the case has no floor
+    double goal = OtherGoal;                        // the most Load / Floor may be
     bool budgeted = false;                          // the memory budget applies to tile layer maps
+    std::size_t cells = 0;                          // of all tile layers, for the time per cell
     std::size_t cellBytes = 0;
     std::size_t peakBytes = 0;
     std::size_t floorPeakBytes = 0;
@@ -119,36 +137,85 @@ void CheckObjectMap(const LoadCase& c)
 
 // ------------------------------------------------------------------------------------------------
 
-std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder)
+struct TileLayerCase {
+    const char* name;
+    benchmaps::Encoding encoding;
+    int size;
+};
+
+std::vector<TileLayerCase> TileLayerCases(bool scale)
 {
     using benchmaps::Encoding;
-    struct TileLayerCase {
-        const char* name;
-        Encoding encoding;
-        int size;
-    };
-    static constexpr TileLayerCase tileLayerCases[] = {
+    std::vector<TileLayerCase> cases = {
         {"csv", Encoding::Csv, LayerSize},
         {"base64", Encoding::Base64, LayerSize},
         {"zlib", Encoding::Base64Zlib, LayerSize},
         {"gzip", Encoding::Base64Gzip, LayerSize},
+        {"zstd", Encoding::Base64Zstd, LayerSize},
         {"elements", Encoding::Elements, ElementLayerSize},
     };
+    if (scale) {
+        for (const TileLayerCase& t : std::vector<TileLayerCase>(cases.begin(), cases.end() - 1))
+            cases.push_back({t.name, t.encoding, ScaleLayerSize});
+    }
+    return cases;
+}
+
+std::string CaseName(const TileLayerCase& t)
+{
+    return t.size == ScaleLayerSize ? std::string(t.name) + "@" + std::to_string(ScaleLayerSize) : t.name;
+}
+
+std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool scale)
+{
     std::vector<LoadCase> cases;
-    for (const TileLayerCase& t : tileLayerCases) {
+    for (const TileLayerCase& t : TileLayerCases(scale)) {
         LoadCase& c = cases.emplace_back();
-        c.name = t.name;
+        c.name = CaseName(t);
         c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTileLayerMap(t.size, t.encoding));
         c.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path)); };
         c.budgeted = true;
+        c.goal = t.encoding == benchmaps::Encoding::Elements ? OtherGoal
+                 : t.encoding == benchmaps::Encoding::Base64Zlib || t.encoding == benchmaps::Encoding::Base64Gzip
+                     ? InflateGoal
+                     : EncodingGoal;
+        c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
         CheckTileLayers(c, t.size);
     }
     LoadCase& objects = cases.emplace_back();
-    objects.name = "objects";
-    objects.path = folder.Write("objects.tmx", benchmaps::MakeObjectMap(ObjectCount, TileCount));
+    objects.name = ObjectMapName;
+    objects.path = folder.Write(std::string(ObjectMapName) + ".tmx", benchmaps::MakeObjectMap(ObjectCount, TileCount));
     objects.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path)); };
     CheckObjectMap(objects);
     return cases;
+}
+
+// The maps of the table, as files in `folder`, for the one-load runs.
+void WriteMaps(const std::string& folder, bool scale)
+{
+    fs::create_directories(folder);
+    for (const TileLayerCase& t : TileLayerCases(scale)) {
+        std::ofstream(fs::path(folder) / (CaseName(t) + ".tmx"), std::ios::binary)
+            << benchmaps::MakeTileLayerMap(t.size, t.encoding);
+    }
+    std::ofstream(fs::path(folder) / (std::string(ObjectMapName) + ".tmx"), std::ios::binary)
+        << benchmaps::MakeObjectMap(ObjectCount, TileCount);
+}
+
+// One load each, kept out of line so that callgrind can count these calls alone.
+[[gnu::noinline]] void LoadOnce(const std::string& path)
+{
+    tiled::TTiledMap map;
+    map.LoadFromTMX(path);
+    benchmark::DoNotOptimize(map.Layers().data());
+}
+
+[[gnu::noinline]] void FloorOnce(const std::string& path)
+{
+    if (fs::path(path).stem() == ObjectMapName)
+        benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path));
+    else
+        benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
 }
 
 void AddRealMaps(const std::string& root, std::vector<LoadCase>& cases)
@@ -187,7 +254,7 @@ void MeasureMemory(LoadCase& c)
 
 double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
-void Register(const std::string& name, std::function<void()> job)
+void Register(const std::string& name, std::function<void()> job, int repetitions)
 {
     benchmark::RegisterBenchmark(name.c_str(),
                                  [job](benchmark::State& state) {
@@ -195,22 +262,25 @@ void Register(const std::string& name, std::function<void()> job)
                                          job();
                                  })
         ->Unit(benchmark::kMillisecond)
-        ->Repetitions(Repetitions)
+        ->Repetitions(repetitions)
         ->DisplayAggregatesOnly(true)
         ->ComputeStatistics("min", Minimum);
 }
 
-void RegisterCases(std::vector<LoadCase>& cases)
+void RegisterCases(std::vector<LoadCase>& cases, int repetitions)
 {
     for (LoadCase& c : cases) {
         const std::string path = c.path;
-        Register("BM_Load/" + c.name, [path] {
-            tiled::TTiledMap map;
-            map.LoadFromTMX(path);
-            benchmark::DoNotOptimize(map.Layers().data());
-        });
+        Register(
+            "BM_Load/" + c.name,
+            [path] {
+                tiled::TTiledMap map;
+                map.LoadFromTMX(path);
+                benchmark::DoNotOptimize(map.Layers().data());
+            },
+            repetitions);
         if (c.floor)
-            Register("BM_Floor/" + c.name, [path, floor = c.floor] { floor(path); });
+            Register("BM_Floor/" + c.name, [path, floor = c.floor] { floor(path); }, repetitions);
     }
 }
 
@@ -237,7 +307,7 @@ std::string Milliseconds(double ms)
 // at the end prints the summary table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
-    explicit TableReporter(std::vector<LoadCase>& cases) : cases_(cases) {}
+    TableReporter(std::vector<LoadCase>& cases, int repetitions) : cases_(cases), repetitions_(repetitions) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -257,16 +327,17 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n| case | file size | Load | Floor | ratio | peak memory | budget | floor peak |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        std::printf("\n| case | file size | Load | Floor | ratio | Load per cell | peak memory | budget | floor peak |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
         for (LoadCase& c : cases_) {
             c.loadMs = Best("BM_Load/" + c.name);
             c.floorMs = Best("BM_Floor/" + c.name);
             PrintRow(c);
         }
-        std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f;"
-                    " peak heap while loading <= budget (file size + %.1f x decoded cell bytes).\n",
-                    Repetitions, TimeGoal, CellBytesFactor);
+        std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f (zlib and gzip"
+                    " %.2f, elements and objects %.2f); peak heap while loading <= budget (file size + %.1f x"
+                    " decoded cell bytes).\n",
+                    repetitions_, EncodingGoal, InflateGoal, OtherGoal, CellBytesFactor);
     }
 
 private:
@@ -295,12 +366,17 @@ private:
     {
         if (c.loadMs <= 0.0)
             return; // filtered out of this run
-        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—";
+        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—", perCell = "—";
+        if (c.cells > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f ns", c.loadMs * 1e6 / static_cast<double>(c.cells));
+            perCell = text;
+        }
         if (c.floorMs > 0.0) {
             floor = Milliseconds(c.floorMs);
             char text[32];
             const double r = c.loadMs / c.floorMs;
-            std::snprintf(text, sizeof text, "%.2f%s", r, r <= TimeGoal ? "" : " (over)");
+            std::snprintf(text, sizeof text, "%.2f%s", r, r <= c.goal ? "" : " (over)");
             ratio = text;
             floorPeak = Bytes(c.floorPeakBytes);
         }
@@ -309,49 +385,75 @@ private:
                                                         CellBytesFactor * static_cast<double>(c.cellBytes));
             budget = Bytes(limit) + (c.peakBytes <= limit ? "" : " (over)");
         }
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
-                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), Bytes(c.peakBytes).c_str(),
-                    budget.c_str(), floorPeak.c_str());
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
+                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), perCell.c_str(),
+                    Bytes(c.peakBytes).c_str(), budget.c_str(), floorPeak.c_str());
     }
 
     std::vector<LoadCase>& cases_;
+    int repetitions_;
     std::map<std::string, double> best_;
 };
 
-std::string TakeRealMapsFlag(int& argc, char** argv)
+// Removes every "--name=value" (or bare "--name") argument from argv; returns the last value.
+std::optional<std::string> TakeFlag(int& argc, char** argv, const std::string& name)
 {
-    const std::string flag = "--realmaps=";
-    std::string root;
+    std::optional<std::string> value;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind(flag, 0) == 0)
-            root = arg.substr(flag.size());
+        if (arg == name)
+            value = "";
+        else if (arg.rfind(name + "=", 0) == 0)
+            value = arg.substr(name.size() + 1);
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
-    return root;
+    return value;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Freed memory stays in the process for the next load. Otherwise malloc hands the blocks of a
+    // 2048 x 2048 map back to the system after every load and each load faults in every page
+    // afresh, which on this virtual machine costs more than decoding them (about 9 us a page),
+    // while the blocks of a 512 x 512 map are kept: the scale row would compare page faults.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     heapcounter::CountPugixml();
-    const std::string realMaps = TakeRealMapsFlag(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    const std::optional<std::string> realMaps = TakeFlag(argc, argv, "--realmaps");
+    const bool scale = TakeFlag(argc, argv, "--scale").has_value();
+    const std::optional<std::string> writeMaps = TakeFlag(argc, argv, "--write-maps");
+    const std::optional<std::string> loadOnce = TakeFlag(argc, argv, "--load-once");
+    const std::optional<std::string> floorOnce = TakeFlag(argc, argv, "--floor-once");
+    const std::optional<std::string> repetitionsFlag = TakeFlag(argc, argv, "--repetitions");
+    const int repetitions = repetitionsFlag ? std::max(1, std::atoi(repetitionsFlag->c_str())) : DefaultRepetitions;
     try {
+        if (writeMaps) {
+            WriteMaps(*writeMaps, scale);
+            return 0;
+        }
+        if (loadOnce || floorOnce) {
+            if (loadOnce)
+                LoadOnce(*loadOnce);
+            if (floorOnce)
+                FloorOnce(*floorOnce);
+            return 0;
+        }
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
         const testsupport::ScratchDir folder;
-        std::vector<LoadCase> cases = GenerateCases(folder);
-        if (!realMaps.empty())
-            AddRealMaps(realMaps, cases);
+        std::vector<LoadCase> cases = GenerateCases(folder, scale);
+        if (realMaps && !realMaps->empty())
+            AddRealMaps(*realMaps, cases);
         for (LoadCase& c : cases)
             MeasureMemory(c);
-        RegisterCases(cases);
-        TableReporter reporter(cases);
+        RegisterCases(cases, repetitions);
+        TableReporter reporter(cases, repetitions);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
     } catch (const std::exception& e) {

@@ -20,8 +20,8 @@ struct TQuad {
     TPoint2f BottomRight;
     TPoint2f BottomLeft;
 
-    // The sums are taken in integers before the conversion, so large coordinates round once; in
-    // 64 bits, so that no pair of 32-bit values overflows.
+    // The sums are taken in 64-bit integers before the conversion, so large coordinates round once
+    // and no sum of two 32-bit values overflows.
     static TQuad FromRect(int32_t left, int32_t top, int32_t width, int32_t height)
     {
         const float l = static_cast<float>(left);

@@ -6,6 +6,7 @@
 #include "tiled/Paths.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -165,19 +166,20 @@ inline void DrawTile(Canvas& canvas, const gfx::TAtlasImage* image, const TEdges
                    gfx::TBlendingEffect::Normal);
 }
 
-// Every non-empty cell of one row, left to right: resolved to its tileset (the last one found is
-// asked first), its rectangle and quads, and handed to the canvas. The cell's left edge is the
-// 32-bit product of its column and the tile width, converted; where every such product of the row
-// is exact in a float, adding the width in floats gives the same numbers for less.
+// Every non-empty cell of one row, left to right, the first at the left edge `firstLeft`:
+// resolved to its tileset (the last one found is asked first), its rectangle and quads, and handed
+// to the canvas. The cell's left edge is the 32-bit product of its map column and the tile width,
+// converted; where every such product of the row is exact in a float, adding the width in floats
+// gives the same numbers for less.
 template <bool AddInFloats, typename Canvas>
 void DrawRow(Canvas& canvas, TTileSource& source, const TTiledMap& map,
              const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images, const int32_t* cells, std::size_t count,
-             float y, float bottom)
+             uint32_t firstLeft, float y, float bottom)
 {
     const int32_t tileWidth = map.TileWidth();
     const auto width = static_cast<float>(tileWidth);
-    uint32_t left = 0;
-    float x = 0;
+    uint32_t left = firstLeft;
+    float x = static_cast<float>(static_cast<int32_t>(firstLeft));
     float right = 0;
     for (std::size_t column = 0; column < count; ++column, x = right) {
         if constexpr (!AddInFloats) {
@@ -204,32 +206,49 @@ void DrawRow(Canvas& canvas, TTileSource& source, const TTiledMap& map,
     }
 }
 
-// Every row of a layer, top row first. Written once for any canvas; for the SDL canvas its
-// per-quad calls are inline.
+// The cells of a list, `width` to a row and at most `height` rows, the first at map column
+// `firstColumn`, row `firstRow`, top row first. Cells a short list does not have are empty; cells
+// beyond its grid are not drawn. Written once for any canvas; for the SDL canvas its per-quad calls
+// are inline.
 template <typename Canvas>
-void DrawLayerCells(Canvas& canvas, const TTiledMap& map, const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images,
-                    const TLayer& layer)
+void DrawCells(Canvas& canvas, TTileSource& source, const TTiledMap& map,
+               const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images, const std::vector<int32_t>& cells,
+               std::size_t width, std::size_t height, int32_t firstColumn, int32_t firstRow)
 {
+    const int32_t tileWidth = map.TileWidth();
     const int32_t tileHeight = map.TileHeight();
-    const auto height = static_cast<float>(tileHeight);
-    const auto columns = static_cast<std::size_t>(std::max(map.Width(), 0));
-    const auto rows = static_cast<std::size_t>(std::max(map.Height(), 0));
-    // Cells a short layer does not have are empty.
-    const std::size_t cellCount = std::min(layer.Data.Data.size(), columns * rows);
-    const int32_t* cells = layer.Data.Data.data();
-    const bool addInFloats = static_cast<int64_t>(columns) * std::abs(int64_t{map.TileWidth()}) <= ExactInFloat;
-    TTileSource source;
-    uint32_t top = 0;
-    for (std::size_t row = 0; row * columns < cellCount; ++row, top += static_cast<uint32_t>(tileHeight)) {
-        const int32_t* rowCells = cells + row * columns;
-        const std::size_t rowLength = std::min(columns, cellCount - row * columns);
+    const std::size_t cellCount = std::min(cells.size(), width * height);
+    // The positions wrap in 32 bits as the products of a map that large would.
+    const uint32_t firstLeft = static_cast<uint32_t>(firstColumn) * static_cast<uint32_t>(tileWidth);
+    const int64_t exactLeft = int64_t{firstColumn} * tileWidth;
+    const int64_t exactEnd = exactLeft + static_cast<int64_t>(std::min(width, cellCount)) * tileWidth;
+    const bool addInFloats = std::max(std::abs(exactLeft), std::abs(exactEnd)) <= ExactInFloat;
+    const auto cellHeight = static_cast<float>(tileHeight);
+    uint32_t top = static_cast<uint32_t>(firstRow) * static_cast<uint32_t>(tileHeight);
+    for (std::size_t row = 0; row * width < cellCount; ++row, top += static_cast<uint32_t>(tileHeight)) {
+        const int32_t* rowCells = cells.data() + row * width;
+        const std::size_t rowLength = std::min(width, cellCount - row * width);
         const auto y = static_cast<float>(static_cast<int32_t>(top));
-        const float bottom = y + height;
+        const float bottom = y + cellHeight;
         if (addInFloats)
-            DrawRow<true>(canvas, source, map, images, rowCells, rowLength, y, bottom);
+            DrawRow<true>(canvas, source, map, images, rowCells, rowLength, firstLeft, y, bottom);
         else
-            DrawRow<false>(canvas, source, map, images, rowCells, rowLength, y, bottom);
+            DrawRow<false>(canvas, source, map, images, rowCells, rowLength, firstLeft, y, bottom);
     }
+}
+
+// The layer's cells on the map's grid, then those of each of its chunks at their own place.
+template <typename Canvas>
+void DrawLayer(Canvas& canvas, const TTiledMap& map, const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images,
+               const TLayer& layer)
+{
+    const auto width = static_cast<std::size_t>(std::max(map.Width(), 0));
+    const auto height = static_cast<std::size_t>(std::max(map.Height(), 0));
+    TTileSource source;
+    DrawCells(canvas, source, map, images, layer.Data.Data, width, height, 0, 0);
+    for (const TChunk& chunk : layer.Data.Chunks)
+        DrawCells(canvas, source, map, images, chunk.Data, static_cast<std::size_t>(std::max(chunk.Width, 0)),
+                  static_cast<std::size_t>(std::max(chunk.Height, 0)), chunk.X, chunk.Y);
 }
 
 template <typename Canvas>
@@ -239,7 +258,7 @@ void DrawTileLayers(Canvas& canvas, const TTiledMap& map, const std::vector<std:
         if (!layer.Visible || layer.LayerType == TLayerType::ltObjectGroup ||
             layer.LayerType == TLayerType::ltImageLayer)
             continue;
-        DrawLayerCells(canvas, map, images, layer);
+        DrawLayer(canvas, map, images, layer);
     }
 }
 

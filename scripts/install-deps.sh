@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libpugixml-dev zlib1g-dev
+  libpugixml-dev zlib1g-dev libzstd-dev libdeflate-dev
   libsdl2-dev libsdl2-image-dev libimgui-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick

@@ -278,8 +278,8 @@ TEST(Attributes, KeywordsMatchExactly)
                       E::etCSV, [](const XmlNode& n, E& t) { return ReadAttrEncoding(n, "v", t, E::etNone); });
 
     using C = TCompressionType;
-    ExpectKeywords<C>({{"gzip", C::ctGZip}, {"zlib", C::ctZLib}, {"ZLIB", C::ctNone}, {"zstd", C::ctNone},
-                       {Missing, C::ctNone}},
+    ExpectKeywords<C>({{"gzip", C::ctGZip}, {"zlib", C::ctZLib}, {"zstd", C::ctZstd}, {"ZLIB", C::ctNone},
+                       {"ZSTD", C::ctNone}, {"lz4", C::ctNone}, {Missing, C::ctNone}},
                       C::ctZLib, [](const XmlNode& n, C& t) { return ReadAttrCompression(n, "v", t, C::ctNone); });
 }
 

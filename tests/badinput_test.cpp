@@ -18,6 +18,7 @@ using testsupport::CellBytes;
 using testsupport::Compress;
 using testsupport::ScratchDir;
 using testsupport::Wrapper;
+using testsupport::ZstdCompress;
 
 enum class Outcome { Loads, ConvertError, FormatError, XmlError, DecompressionError, FileError };
 
@@ -149,6 +150,32 @@ std::vector<Row> Rows()
          "m.tmx", Outcome::DecompressionError, "need dictionary"},
         {"inflated length no multiple of 4", MapWithData(R"(encoding="base64" compression="zlib")", Base64(Compress(bytes.substr(0, 10)))),
          "m.tmx", Outcome::Loads, "", [](const TTiledMap& m) { ExpectCells(m, {1, 2}); }},
+        {"zlib in a map of 2^31-1 by 2^31-1 cells", MapWithData(R"(encoding="base64" compression="zlib")", Base64(zlib),
+                                                               R"(width="2147483647" height="2147483647")"),
+         "m.tmx", Outcome::Loads, "", [all](const TTiledMap& m) { ExpectCells(m, all); }},
+        {"zstd in a map of 2^31-1 by 2^31-1 cells", MapWithData(R"(encoding="base64" compression="zstd")", Base64(ZstdCompress(bytes)),
+                                                               R"(width="2147483647" height="2147483647")"),
+         "m.tmx", Outcome::Loads, "", [all](const TTiledMap& m) { ExpectCells(m, all); }},
+        // A frame that says it holds 2^40 bytes and holds 8, in one raw block.
+        {"zstd frame claiming a terabyte", MapWithData(R"(encoding="base64" compression="zstd")",
+                                                      Base64(std::string("\x28\xB5\x2F\xFD\xE0\0\0\0\0\0\x01\0\0\x41\0\0", 16) +
+                                                             bytes.substr(0, 8))),
+         "m.tmx", Outcome::DecompressionError, "Frame requires too much memory for decoding",
+         [](const TTiledMap& m) { ExpectCells(m, {}); }},
+        {"unknown encoding", MapWithData(R"(encoding="base32")", "AQAAAA=="), "m.tmx", Outcome::FormatError,
+         R"(Unsupported layer data encoding "base32")"},
+        {"chunks of 2^31-1 by 2^31-1 and of negative size",
+         MapWithData(R"(encoding="base64" compression="zlib")",
+                     R"(<chunk x="-2147483648" y="2147483647" width="2147483647" height="2147483647">)" + Base64(zlib) +
+                         R"(</chunk><chunk width="-4" height="-4">)" + Base64(zlib) + "</chunk>"),
+         "m.tmx", Outcome::Loads, "", [all](const TTiledMap& m) {
+             const std::vector<TChunk>& chunks = m.Layers().at(0).Data.Chunks;
+             ASSERT_EQ(chunks.size(), 2u);
+             EXPECT_EQ(chunks[0].X, INT32_MIN);
+             EXPECT_EQ(chunks[0].Data, all);
+             EXPECT_EQ(chunks[1].Width, -4);
+             EXPECT_EQ(chunks[1].Data, all);
+         }},
         // --- map attributes ---
         {"width and height 0", MapWithData(R"(encoding="csv")", "1", R"(width="0" height="0")"), "m.tmx", Outcome::Loads, "",
          [](const TTiledMap& m) { EXPECT_EQ(m.Width(), 0); ExpectCells(m, {1}); }},

@@ -412,6 +412,87 @@ TEST_F(ControlTest, CellsThatCannotBeDrawnAreSkipped)
     EXPECT_EQ(scene.Target.CountOtherThan(0), 2 * 64);
 }
 
+TEST_F(ControlTest, TilesWhoseRectangleDoesNotFit32BitsAreNotDrawn)
+{
+    SavePicture(Small, "small.png");
+    struct Case {
+        const char* Name;
+        Attrs Geometry;
+        uint32_t Gid; // a tile of the absurd tileset, which starts at gid 10
+    };
+    const Case cases[] = {
+        {"margin at the largest int", {{"tilewidth", 8}, {"tileheight", 8}, {"margin", 2147483647}}, 10},
+        {"second row of a tall tile", {{"tilewidth", 16}, {"tileheight", 1500000000}}, 11},
+        {"second column past a huge spacing", {{"tilewidth", 8}, {"tileheight", 8}, {"spacing", 2147483000}, {"columns", 2}}, 11},
+        {"second row above a negative margin", {{"tilewidth", 8}, {"tileheight", 8}, {"margin", -2147483647}, {"spacing", -16}, {"columns", 1}}, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        XmlWriter absurd(Fragment);
+        Attrs attributes{{"firstgid", 10}, {"name", "absurd"}};
+        attributes.insert(attributes.end(), c.Geometry.begin(), c.Geometry.end());
+        absurd.Open("tileset", attributes);
+        absurd.Leaf("image", {{"source", "small.png"}, {"width", Small.Width()}, {"height", Small.Height()}});
+        absurd.Close();
+        const std::string body = TilesetElement(1, "small.png", Small) + absurd.Text() + LayerElement({1, c.Gid});
+        const std::string map = scratch.Write("map.tmx", MapDocument(2, 1, 8, 8, body));
+        Scene scene(scratch, 16, 8);
+        scene.Control.LoadFromFile(map);
+        scene.Render();
+        EXPECT_TRUE(ShowsTile(scene.Target, 0, 0, 8, 8, 0, 0));
+        EXPECT_EQ(scene.Target.CountOtherThan(0), 64);
+    }
+}
+
+// A chunk of an infinite map's layer: its place and size in tiles, and the cells it holds.
+struct ChunkCells {
+    int X, Y, Width, Height;
+    std::vector<uint32_t> Cells;
+};
+
+// A layer named "layer" with the attributes `extra` and its cells in chunks, in CSV.
+std::string ChunkedLayerElement(const std::vector<ChunkCells>& chunks, const Attrs& extra = {})
+{
+    XmlWriter xml(Fragment);
+    Attrs attributes{{"name", "layer"}};
+    attributes.insert(attributes.end(), extra.begin(), extra.end());
+    xml.Open("layer", attributes);
+    xml.Open("data", {{"encoding", "csv"}});
+    for (const ChunkCells& chunk : chunks) {
+        std::string csv;
+        for (uint32_t cell : chunk.Cells)
+            csv += (csv.empty() ? "" : ",") + std::to_string(cell);
+        xml.TextElement("chunk", {{"x", chunk.X}, {"y", chunk.Y}, {"width", chunk.Width}, {"height", chunk.Height}},
+                        csv);
+    }
+    xml.Close();
+    xml.Close();
+    return xml.Text();
+}
+
+TEST_F(ControlTest, ChunkCellsAreDrawnAtTheirTileCoordinates)
+{
+    SavePicture(Small, "small.png");
+    // Chunks cover map columns -1 to 3 and rows -1 to 2; the canvas shows columns 0 to 3, rows 0 to 2.
+    const std::string chunks = ChunkedLayerElement({
+        {-1, -1, 2, 2, {1, 2, 3, 4 | GIDFlagMirror}}, // only its last cell lands on the canvas
+        {2, 1, 2, 1, {2, 0}},
+        {0, 2, 1, 1, {3, 1}},                         // one cell more than its size: not drawn
+        {1, 0, 2, 2, {0, 1 | GIDFlagFlip}},           // fewer cells than its size
+    });
+    const std::string hidden = ChunkedLayerElement({{0, 0, 4, 3, std::vector<uint32_t>(12, 1)}}, {{"visible", 0}});
+    const std::string map =
+        scratch.Write("map.tmx", MapDocument(3, 2, 8, 8, TilesetElement(1, "small.png", Small) + chunks + hidden));
+    Scene scene(scratch, 32, 24);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    EXPECT_TRUE(ShowsTile(scene.Target, 0, 0, 8, 8, 0, 3, false, true));
+    EXPECT_TRUE(ShowsTile(scene.Target, 16, 8, 8, 8, 0, 1));
+    EXPECT_TRUE(ShowsTile(scene.Target, 0, 16, 8, 8, 0, 2));
+    EXPECT_TRUE(ShowsTile(scene.Target, 16, 0, 8, 8, 0, 0, true, false));
+    EXPECT_EQ(scene.Target.CountOtherThan(0), 4 * 64);
+}
+
 TEST_F(ControlTest, ShortLayersAndEmptyMapsDrawOnlyTheCellsThereAre)
 {
     SavePicture(Small, "small.png");

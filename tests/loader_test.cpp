@@ -28,6 +28,20 @@ TEST(Loader, MapAttributes)
     EXPECT_EQ(map.TileWidth(), 32);
     EXPECT_EQ(map.TileHeight(), 16);
     EXPECT_EQ(map.BackgroundColor(), 0xFF336699u);
+    EXPECT_FALSE(map.Infinite());
+}
+
+TEST(Loader, InfiniteIsReadLikeEveryFlag)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {R"(<map infinite="1"/>)", true}, {R"(<map INFINITE="1"/>)", true}, {R"(<map infinite="0"/>)", false},
+        {R"(<map/>)", false}, {R"(<map infinite="true"/>)", true}};
+    for (const auto& [root, infinite] : cases) {
+        ScratchDir dir;
+        TTiledMap map;
+        testsupport::LoadMapText(dir, map, root);
+        EXPECT_EQ(map.Infinite(), infinite) << root;
+    }
 }
 
 TEST(Loader, MissingOrUnreadableAttributesTakeTheirDefaults)

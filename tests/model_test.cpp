@@ -32,7 +32,7 @@ template <typename Enum> void ExpectNamesInOrder(std::initializer_list<std::stri
 TEST(Model, EnumeratorsHaveTheirOrdinalsAndNames)
 {
     ExpectNamesInOrder<TEncodingType>({"etNone", "etBase64", "etCSV"});
-    ExpectNamesInOrder<TCompressionType>({"ctNone", "ctGZip", "ctZLib"});
+    ExpectNamesInOrder<TCompressionType>({"ctNone", "ctGZip", "ctZLib", "ctZstd"});
     ExpectNamesInOrder<TObjectsDrawOrder>({"odoIndex", "odoTopDown"});
     ExpectNamesInOrder<TTileObjectPrimitive>({"topEllipse", "topPoligon", "topPolyLine"});
     ExpectNamesInOrder<TLayerType>({"ltLayer", "ltObjectGroup", "ltImageLayer"});
@@ -89,7 +89,15 @@ TEST(Model, NewRecordsStartAtInitialValues)
     EXPECT_EQ(layer.Data.Encoding, TEncodingType::etNone);
     EXPECT_EQ(layer.Data.Compression, TCompressionType::ctNone);
     EXPECT_TRUE(layer.Data.Data.empty() && layer.Objects.empty() && layer.Properties.empty());
+    EXPECT_TRUE(layer.Data.Chunks.empty());
     EXPECT_EQ(layer.Image.Trans, 0u);
+
+    const TChunk chunk;
+    EXPECT_EQ(chunk.X, 0);
+    EXPECT_EQ(chunk.Y, 0);
+    EXPECT_EQ(chunk.Width, 0);
+    EXPECT_EQ(chunk.Height, 0);
+    EXPECT_TRUE(chunk.Data.empty());
 
     const TTiledObject object;
     EXPECT_FALSE(object.Visible);
@@ -112,6 +120,7 @@ TEST(Model, NewRecordsStartAtInitialValues)
     EXPECT_EQ(map.RenderOrder(), TMapRenderOrder::mroRightDown);
     EXPECT_EQ(map.Width(), 0);
     EXPECT_EQ(map.BackgroundColor(), 0u);
+    EXPECT_FALSE(map.Infinite());
     EXPECT_TRUE(map.Layers().empty() && map.Tilesets().empty() && map.Properties().empty());
 }
 
@@ -151,8 +160,13 @@ TEST(Model, CopiesAreIndependentInBothDirections)
 
     original.Objects[0].Name = "changed";
     original.Data.Data.push_back(5);
+    original.Data.Chunks.emplace_back().Data.push_back(6);
     EXPECT_TRUE(copy.Objects[0].Name.empty());
     EXPECT_TRUE(copy.Data.Data.empty());
+    EXPECT_TRUE(copy.Data.Chunks.empty());
+    TLayer chunkCopy = original;
+    chunkCopy.Data.Chunks[0].Data.push_back(7);
+    EXPECT_EQ(original.Data.Chunks[0].Data.size(), 1u);
 
     TTileset tileset;
     tileset.Tiles.emplace_back().Animation.push_back({1, 100});

@@ -50,6 +50,23 @@ std::size_t NonEmpty(const TLayer& layer)
     return CountCells(layer, [](uint32_t v) { return (v & GIDMask) != 0; });
 }
 
+// The cell at map column x, row y of an infinite map's layer: from the chunk that covers it, 0
+// where none does.
+uint32_t ChunkCellAt(const TLayer& layer, int x, int y)
+{
+    for (const TChunk& c : layer.Data.Chunks) {
+        if (x >= c.X && x < c.X + c.Width && y >= c.Y && y < c.Y + c.Height)
+            return static_cast<uint32_t>(c.Data.at(static_cast<std::size_t>((y - c.Y) * c.Width + (x - c.X))));
+    }
+    return 0;
+}
+
+void ExpectChunkCells(const TLayer& layer, std::initializer_list<Cell> cells)
+{
+    for (const Cell& c : cells)
+        EXPECT_EQ(ChunkCellAt(layer, c.x, c.y), c.value) << layer.Name << " at (" << c.x << ", " << c.y << ")";
+}
+
 using Props = std::vector<std::array<std::string, 3>>; // name, value, type
 
 Props PropsOf(const std::vector<TProperty>& list)
@@ -493,6 +510,48 @@ TEST_F(RealMap, IslandsNavigationObjects)
     EXPECT_EQ(o[6].Id, 7);
     EXPECT_EQ(o[6].GId, 36);
     EXPECT_EQ(o[7].Name, "Here be dragons");
+}
+
+// ---------------------------------------------------------------------------------------------
+// realistic/frontier.tmx: an infinite map, its layers in zstd chunks of 16 x 16 cells.
+
+TEST_F(RealMap, FrontierIsInfiniteWithItsLayersInZstdChunks)
+{
+    const TTiledMap& map = Load("realistic/frontier.tmx");
+    EXPECT_TRUE(map.Infinite());
+    EXPECT_EQ((std::array{map.Width(), map.Height(), map.TileWidth(), map.TileHeight()}), (std::array{48, 32, 16, 16}));
+    ASSERT_EQ(map.Tilesets().size(), 1u);
+    EXPECT_EQ(map.Tilesets()[0].Source, "tilesets/terrain.tsx");
+    EXPECT_EQ(LayerKinds(map), (std::vector<std::string>{":ltObjectGroup", ":ltObjectGroup", ":ltObjectGroup",
+                                                         "Ground:ltLayer", "Things:ltLayer"}));
+    const TLayer& ground = map.Layers()[3];
+    const TLayer& things = map.Layers()[4];
+    // Only the chunks that hold a tile are written, row after row.
+    const std::vector<std::pair<int, int>> groundChunks = {{-32, -16}, {-16, -16}, {0, -16}, {-32, 0}, {-16, 0}, {0, 0}};
+    const std::vector<std::pair<int, int>> thingChunks = {{-32, -16}, {-16, -16}, {0, -16}, {16, -16}, {-16, 0}, {0, 0}};
+    for (const auto& [layer, corners] : {std::pair{&ground, groundChunks}, std::pair{&things, thingChunks}}) {
+        SCOPED_TRACE(layer->Name);
+        EXPECT_EQ(layer->Data.Encoding, TEncodingType::etBase64);
+        EXPECT_EQ(layer->Data.Compression, TCompressionType::ctZstd);
+        EXPECT_TRUE(layer->Data.Data.empty());
+        std::vector<std::pair<int, int>> read;
+        for (const TChunk& c : layer->Data.Chunks) {
+            read.emplace_back(c.X, c.Y);
+            EXPECT_EQ((std::array{c.Width, c.Height}), (std::array{16, 16}));
+            EXPECT_EQ(c.Data.size(), 256u);
+        }
+        EXPECT_EQ(read, corners);
+    }
+    std::size_t groundTiles = 0;
+    for (const TChunk& c : ground.Data.Chunks)
+        groundTiles += static_cast<std::size_t>(std::count_if(c.Data.begin(), c.Data.end(), [](int32_t v) { return v != 0; }));
+    EXPECT_EQ(groundTiles, 640u); // grass over 32 x 20 cells, pond, sand and path laid on it
+    // Grass from (-20, -12) to (11, 7); the pond's shallow ring and deep middle; sand; the path.
+    ExpectChunkCells(ground, {{-20, -12, 1}, {11, 7, 1}, {-21, 0, 0}, {12, 0, 0}, {-20, -13, 0}, {-16, -9, 9},
+                              {-11, -5, 9}, {-14, -7, 16}, {4, -12, 5}, {11, -9, 5}, {0, 0, 23}, {-10, 0, 17},
+                              {8, 0, 17}, {9, 0, 1}, {0, 7, 18}, {0, 8, 0}});
+    ExpectChunkCells(things, {{-18, -10, 27}, {-5, 3, 28}, {6, -4, 28 | M}, {-1, -1, 29 | F}, {10, 6, 30},
+                              {-8, 5, 31}, {-4, 5, 31}, {-3, 5, 0}, {25, -14, 27}, {0, 0, 0}});
 }
 
 } // namespace

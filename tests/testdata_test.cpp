@@ -24,7 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tiled;
 
-constexpr const char* Maps[] = {"desert.tmx", "realistic/town.tmx", "realistic/dungeon.tmx", "realistic/islands.tmx"};
+constexpr const char* Maps[] = {"desert.tmx", "realistic/town.tmx", "realistic/dungeon.tmx", "realistic/islands.tmx",
+                                "realistic/frontier.tmx"};
 
 std::string ReadFile(const fs::path& path)
 {

@@ -83,11 +83,41 @@ TEST(TmxDump, PrintsTheModelAsJson)
     EXPECT_EQ(json.find("\"FLayers"), std::string::npos);
 }
 
+TEST(TmxDump, PrintsZstdLayersAndChunks)
+{
+    ScratchDir dir;
+    // "KLUv/SAIQQAAAQAAAAIAAAA=" is a zstd frame of the bytes 01 00 00 00 02 00 00 00.
+    const std::string map = dir.Write("m.tmx", R"(<map width="2" height="1" tilewidth="16" tileheight="16" infinite="1">
+      <layer name="z"><data encoding="base64" compression="zstd">KLUv/SAIQQAAAQAAAAIAAAA=</data></layer>
+      <layer name="c"><data encoding="csv">
+        <chunk x="-32" y="16" width="2" height="1">3,2147483652</chunk>
+      </data></layer></map>)");
+    const DumpResult run = Dump(dir, "'" + map + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string& json = run.out;
+    for (const char* expected : {R"("Infinite": true)", R"("Compression": "ctZstd")", R"("Data": [1, 2])",
+                                 R"("Chunks": [])"}) {
+        EXPECT_NE(json.find(expected), std::string::npos) << "missing " << expected;
+    }
+    EXPECT_NE(json.find(R"("Chunks": [
+          {
+            "X": -32,
+            "Y": 16,
+            "Width": 2,
+            "Height": 1,
+            "Data": [3, 2147483652]
+          }
+        ])"),
+              std::string::npos)
+        << json;
+}
+
 TEST(TmxDump, FailurePrintsTheMessageOnStderrAndNothingOnStdout)
 {
     ScratchDir dir;
     const std::string root = dir.Write("root.tmx", "<tileset/>");
     const std::string csv = dir.Write("csv.tmx", R"(<map><layer/><layer><data encoding="csv">1,a</data></layer></map>)");
+    const std::string lz4 = dir.Write("lz4.tmx", R"(<map><layer><data encoding="base64" compression="lz4">AQAAAA==</data></layer></map>)");
     const std::string missing = (dir.Path() / "missing.tmx").string();
     const struct {
         std::string arguments;
@@ -95,6 +125,7 @@ TEST(TmxDump, FailurePrintsTheMessageOnStderrAndNothingOnStdout)
     } cases[] = {
         {"'" + root + "'", "Root element of TMX file must be <map>\n"},
         {"'" + csv + "'", "'a' is not a valid integer value\n"},
+        {"'" + lz4 + "'", "Unsupported layer data compression \"lz4\"\n"},
         {"'" + missing + "'", "Cannot open file \"" + missing + "\". No such file or directory\n"},
         {"", "usage: tmxdump FILE.tmx\n"},
     };

@@ -94,12 +94,56 @@ TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
     }
 }
 
+// An infinite map's picture covers the non-empty cells of its drawn layers, its top-left cell
+// at (0, 0), as the Tiled editor exports one.
+TEST_F(TmxRenderTest, AnInfiniteMapIsCroppedToItsCells)
+{
+    gfxtest::TilesetPicture{.Columns = 2, .Rows = 2}.SaveAs((scratch.Path() / "tiles.png").string());
+    const std::string map = scratch.Write(
+        "map.tmx",
+        "<map orientation=\"orthogonal\" width=\"100\" height=\"100\" tilewidth=\"8\" tileheight=\"8\" "
+        "infinite=\"1\"><tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\" "
+        "width=\"16\" height=\"16\"/></tileset>"
+        // Tiles at columns -3 and 0, rows -2 and 0; the empty cells around them do not count.
+        "<layer name=\"a\"><data encoding=\"csv\">"
+        "<chunk x=\"-4\" y=\"-2\" width=\"2\" height=\"2\">0,1,0,0</chunk>"
+        "<chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">2147483650,0</chunk></data></layer>"
+        // Nothing but empty cells, far off, and a hidden layer, far off the other way.
+        "<layer name=\"b\"><data encoding=\"csv\"><chunk x=\"40\" y=\"40\" width=\"1\" height=\"1\">0</chunk>"
+        "<chunk x=\"-1\" y=\"-1\" width=\"1\" height=\"1\">3</chunk></data></layer>"
+        "<layer name=\"c\" visible=\"0\"><data encoding=\"csv\"><chunk x=\"-40\" y=\"-40\" width=\"1\" "
+        "height=\"1\">4</chunk></data></layer></map>");
+    const RunResult result = Run("'" + map + "' '" + Out() + "'");
+    ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
+    const gfxtest::SurfacePtr picture = testsupport::LoadPicture(Out());
+    ASSERT_TRUE(picture);
+    // Columns -3 to 0 and rows -2 to 0: 4 x 3 tiles of 8 pixels.
+    EXPECT_EQ(picture->w, 32);
+    EXPECT_EQ(picture->h, 24);
+    for (int y = 0; y < picture->h; ++y) {
+        for (int x = 0; x < picture->w; ++x) {
+            const int column = x / 8 - 3;
+            const int row = y / 8 - 2;
+            uint32_t expected = 0;
+            if (column == -3 && row == -2)
+                expected = TileTexel(0, 0, x % 8, y % 8);
+            else if (column == 0 && row == 0)
+                expected = TileTexel(0, 1, 7 - x % 8, y % 8); // mirrored
+            else if (column == -1 && row == -1)
+                expected = TileTexel(0, 2, x % 8, y % 8);
+            ASSERT_EQ(gfxtest::PixelAt(picture.get(), x, y), expected) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(TmxRenderTest, AnErrorIsReportedAndWritesNoFile)
 {
     const std::string root = scratch.Path().string();
     const std::string good = WriteMap("", "");
     scratch.Write("tileset.tmx", "<tileset/>");
     scratch.Write("empty.tmx", "<map width=\"0\" height=\"4\" tilewidth=\"8\" tileheight=\"8\"/>");
+    scratch.Write("blank.tmx", "<map width=\"4\" height=\"4\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\"><layer>"
+                               "<data encoding=\"csv\"><chunk width=\"1\" height=\"1\">0</chunk></data></layer></map>");
     struct Case {
         std::string Arguments;
         std::string Message;
@@ -109,6 +153,7 @@ TEST_F(TmxRenderTest, AnErrorIsReportedAndWritesNoFile)
         {"'" + root + "/missing.tmx' '" + Out() + "'", "missing.tmx", Out()},
         {"'" + root + "/tileset.tmx' '" + Out() + "'", "Root element of TMX file must be <map>", Out()},
         {"'" + root + "/empty.tmx' '" + Out() + "'", "0 x 32", Out()},
+        {"'" + root + "/blank.tmx' '" + Out() + "'", "0 x 0 pixels: nothing to render", Out()},
         {"'" + good + "' '" + root + "/no/such/folder/out.png'", "out.png", root + "/no/such/folder/out.png"},
         {"'" + good + "'", "usage: tmxrender", Out()},
         {"'" + good + "' '" + Out() + "' --asset-root", "usage: tmxrender", Out()},

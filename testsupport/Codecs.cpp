@@ -1,6 +1,7 @@
 #include "testsupport/Codecs.hpp"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -51,6 +52,23 @@ std::string Compress(std::string_view bytes, Wrapper wrapper, int level, std::st
     deflateEnd(&stream);
     if (result != Z_STREAM_END)
         throw std::runtime_error("deflate failed");
+    return out;
+}
+
+std::string ZstdCompress(std::string_view bytes, bool checksum, bool statedSize)
+{
+    ZSTD_CCtx* const context = ZSTD_createCCtx();
+    if (!context)
+        throw std::runtime_error("ZSTD_createCCtx failed");
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, ZSTD_CLEVEL_DEFAULT);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, checksum ? 1 : 0);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, statedSize ? 1 : 0);
+    std::string out(ZSTD_compressBound(bytes.size()), '\0');
+    const std::size_t size = ZSTD_compress2(context, out.data(), out.size(), bytes.data(), bytes.size());
+    ZSTD_freeCCtx(context);
+    if (ZSTD_isError(size))
+        throw std::runtime_error(std::string("zstd: ") + ZSTD_getErrorName(size));
+    out.resize(size);
     return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Layer data encoded the way the Tiled editor writes it: little-endian cells, Base64, and zlib
-// or gzip streams.
+// Layer data encoded the way the Tiled editor writes it: little-endian cells, Base64, and zlib,
+// gzip or zstd streams.
 
 #include <cstdint>
 #include <string>
@@ -25,5 +25,10 @@ constexpr int DefaultCompression = -1;
 // the bytes depend on the input only; a zlib stream may be made to need a preset dictionary.
 std::string Compress(std::string_view bytes, Wrapper wrapper = Wrapper::ZLib, int level = BestCompression,
                      std::string_view dictionary = {});
+
+// A zstd frame at zstd's default level, which the editor uses unless the map names another.
+// `checksum` adds zstd's checksum of the content; without `statedSize` the frame does not say
+// how many bytes it holds.
+std::string ZstdCompress(std::string_view bytes, bool checksum = false, bool statedSize = true);
 
 } // namespace testsupport

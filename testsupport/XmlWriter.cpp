@@ -2,6 +2,9 @@
 
 #include "testsupport/Codecs.hpp"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace testsupport {
 
 void Grid::Fill(int x, int y, int w, int h, uint32_t cell)
@@ -120,15 +123,74 @@ std::string CsvRows(const Grid& grid)
     return text;
 }
 
+// The bytes as a Base64 form holds them before its text is made.
+std::string Packed(std::string_view bytes, Encoding encoding, int level)
+{
+    switch (encoding) {
+    case Encoding::Base64:
+        return std::string(bytes);
+    case Encoding::Base64Zlib:
+        return Compress(bytes, Wrapper::ZLib, level);
+    case Encoding::Base64Gzip:
+        return Compress(bytes, Wrapper::GZip, level);
+    case Encoding::Base64Zstd:
+        return ZstdCompress(bytes);
+    case Encoding::Csv:
+    case Encoding::Elements:
+        break;
+    }
+    throw std::logic_error("not a Base64 form");
+}
+
+Attrs EncodingAttrs(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Csv:
+        return {{"encoding", "csv"}};
+    case Encoding::Base64:
+        return {{"encoding", "base64"}};
+    case Encoding::Base64Zlib:
+        return {{"encoding", "base64"}, {"compression", "zlib"}};
+    case Encoding::Base64Gzip:
+        return {{"encoding", "base64"}, {"compression", "gzip"}};
+    case Encoding::Base64Zstd:
+        return {{"encoding", "base64"}, {"compression", "zstd"}};
+    case Encoding::Elements:
+        break;
+    }
+    return {};
+}
+
+// The chunk of `grid` whose top-left cell is grid cell (x, y); cells outside the grid are empty.
+Grid ChunkOf(const Grid& grid, int x, int y, int size)
+{
+    Grid chunk(size, size);
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column)
+            if (x + column >= 0 && x + column < grid.Width() && y + row >= 0 && y + row < grid.Height())
+                chunk.Set(column, row, grid.At(x + column, y + row));
+    return chunk;
+}
+
+// The multiple of `size` at or below `value`.
+int AlignDown(int value, int size) { return value >= 0 ? value / size * size : -((-value + size - 1) / size * size); }
+
 } // namespace
+
+void XmlWriter::OpenBase64(std::string_view name, const Attrs& attrs, Encoding encoding, std::string_view bytes,
+                           int level)
+{
+    const std::string text = Base64(Packed(bytes, encoding, level));
+    Open(name, attrs);
+    Lines(text);
+}
 
 void XmlWriter::Data(const Grid& grid, Encoding encoding, int level)
 {
-    const std::string bytes = CellBytes(grid.Cells());
     switch (encoding) {
     case Encoding::Csv:
         // The editor starts the rows on a line of their own and ends them at column 0.
-        StartTag("data", {{"encoding", "csv"}});
+        StartTag("data", EncodingAttrs(encoding));
         out_ += ">\n" + CsvRows(grid) + "</data>\n";
         return;
     case Encoding::Elements:
@@ -142,17 +204,27 @@ void XmlWriter::Data(const Grid& grid, Encoding encoding, int level)
         Close();
         return;
     case Encoding::Base64:
-        Open("data", {{"encoding", "base64"}});
-        Lines(Base64(bytes));
-        break;
     case Encoding::Base64Zlib:
-        Open("data", {{"encoding", "base64"}, {"compression", "zlib"}});
-        Lines(Base64(Compress(bytes, Wrapper::ZLib, level)));
-        break;
     case Encoding::Base64Gzip:
-        Open("data", {{"encoding", "base64"}, {"compression", "gzip"}});
-        Lines(Base64(Compress(bytes, Wrapper::GZip, level)));
-        break;
+    case Encoding::Base64Zstd:
+        OpenBase64("data", EncodingAttrs(encoding), encoding, CellBytes(grid.Cells()), level);
+        Close();
+        return;
+    }
+}
+
+void XmlWriter::ChunkedData(const Grid& grid, int left, int top, Encoding encoding, int chunkSize, int level)
+{
+    Open("data", EncodingAttrs(encoding));
+    for (int y = AlignDown(top, chunkSize); y < top + grid.Height(); y += chunkSize) {
+        for (int x = AlignDown(left, chunkSize); x < left + grid.Width(); x += chunkSize) {
+            const Grid chunk = ChunkOf(grid, x - left, y - top, chunkSize);
+            if (std::all_of(chunk.Cells().begin(), chunk.Cells().end(), [](uint32_t c) { return c == 0; }))
+                continue;
+            OpenBase64("chunk", {{"x", x}, {"y", y}, {"width", chunkSize}, {"height", chunkSize}}, encoding,
+                       CellBytes(chunk.Cells()), level);
+            Close();
+        }
     }
     Close();
 }

@@ -37,7 +37,7 @@ private:
     std::vector<uint32_t> cells_;
 };
 
-enum class Encoding { Csv, Base64, Base64Zlib, Base64Gzip, Elements };
+enum class Encoding { Csv, Base64, Base64Zlib, Base64Gzip, Base64Zstd, Elements };
 
 struct Attr {
     std::string name;
@@ -73,14 +73,21 @@ public:
     // One <property> element; Properties wraps a list of them in <properties>.
     void Property(const Prop& prop);
     void Properties(const std::vector<Prop>& props);
-    // A <data> element; compressed encodings at zlib level `level`.
+    // A <data> element; zlib and gzip at zlib level `level`, zstd at its default level.
     void Data(const Grid& grid, Encoding encoding, int level = BestCompression);
+    // An infinite map's layer data: the cells of `grid`, whose top-left cell lies at map column
+    // `left` and row `top`, as the chunks of `chunkSize` x `chunkSize` cells, aligned to
+    // multiples of that size, that hold a tile, row after row. Base64 forms only.
+    void ChunkedData(const Grid& grid, int left, int top, Encoding encoding, int chunkSize,
+                     int level = BestCompression);
 
     const std::string& Text() const { return out_; }
 
 private:
     void Indent();
     void StartTag(std::string_view name, const Attrs& attrs);
+    // Opens `name` with `attrs` and writes `bytes` in it in the Base64 form `encoding`.
+    void OpenBase64(std::string_view name, const Attrs& attrs, Encoding encoding, std::string_view bytes, int level);
 
     std::string out_;
     std::vector<std::string> open_;

@@ -136,6 +136,7 @@ bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressio
     static constexpr std::pair<std::string_view, TCompressionType> keywords[] = {
         {"gzip", TCompressionType::ctGZip},
         {"zlib", TCompressionType::ctZLib},
+        {"zstd", TCompressionType::ctZstd},
     };
     target = def;
     return ReadKeyword(node, name, target, keywords);

@@ -7,7 +7,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <zlib.h>
+#include <memory>
+#include <string>
 
 namespace tiled {
 namespace {
@@ -23,34 +24,67 @@ constexpr std::array<int8_t, 256> MakeBase64Table()
 }
 constexpr std::array<int8_t, 256> Base64Table = MakeBase64Table();
 
-int32_t LittleEndianEntry(const unsigned char* b)
+// Each character's six bits already in their place in a group of four; a character outside the
+// alphabet sets the top bit, so one test tells a clean group.
+constexpr uint32_t NotInAlphabet = 0x80000000u;
+template <int Shift> constexpr std::array<uint32_t, 256> MakeShiftedBase64Table()
 {
-    return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+    std::array<uint32_t, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c)
+        table[c] = Base64Table[c] < 0 ? NotInAlphabet : static_cast<uint32_t>(Base64Table[c]) << Shift;
+    return table;
 }
+constexpr std::array<uint32_t, 256> Base64First = MakeShiftedBase64Table<18>();
+constexpr std::array<uint32_t, 256> Base64Second = MakeShiftedBase64Table<12>();
+constexpr std::array<uint32_t, 256> Base64Third = MakeShiftedBase64Table<6>();
+constexpr std::array<uint32_t, 256> Base64Fourth = MakeShiftedBase64Table<0>();
 
-// Feeds decoded Base64 bytes to `sink` three at a time (fewer for the final group).
-template <typename Sink> void DecodeBase64To(std::string_view text, Sink&& sink)
+// Room that DecodeBase64 needs for `text`: its bytes and one more for the last whole group's store.
+std::size_t Base64Room(std::string_view text) { return text.size() / 4 * 3 + 4; }
+
+// Decodes Base64 into `out`, which has Base64Room(text) bytes; returns the byte count. Editors
+// write long unbroken runs of the alphabet: four characters go in one step and their three
+// bytes in one store (its fourth byte is overwritten next or lies in the spare room). A group
+// with any other character in it is taken one character at a time, skipping those.
+std::size_t DecodeBase64(std::string_view text, unsigned char* out)
 {
-    uint32_t group = 0;
-    int count = 0;
-    for (char c : text) {
-        const int v = Base64Table[static_cast<unsigned char>(c)];
-        if (v < 0)
-            continue;
-        group = group << 6 | static_cast<uint32_t>(v);
-        if (++count == 4) {
-            sink(static_cast<unsigned char>(group >> 16));
-            sink(static_cast<unsigned char>(group >> 8));
-            sink(static_cast<unsigned char>(group));
-            group = 0;
-            count = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = p + text.size();
+    unsigned char* const start = out;
+    for (;;) {
+        while (end - p >= 4) {
+            const uint32_t group = Base64First[p[0]] | Base64Second[p[1]] | Base64Third[p[2]] | Base64Fourth[p[3]];
+            if (group & NotInAlphabet)
+                break;
+            const uint32_t bigEndian = std::endian::native == std::endian::little ? __builtin_bswap32(group << 8) : group << 8;
+            std::memcpy(out, &bigEndian, 4);
+            out += 3;
+            p += 4;
         }
-    }
-    if (count == 2) {
-        sink(static_cast<unsigned char>(group >> 4));
-    } else if (count == 3) {
-        sink(static_cast<unsigned char>(group >> 10));
-        sink(static_cast<unsigned char>(group >> 2));
+        uint32_t group = 0;
+        int count = 0;
+        while (p < end && count < 4) {
+            const int v = Base64Table[*p++];
+            if (v >= 0) {
+                group = group << 6 | static_cast<uint32_t>(v);
+                ++count;
+            }
+        }
+        if (count == 4) {
+            out[0] = static_cast<unsigned char>(group >> 16);
+            out[1] = static_cast<unsigned char>(group >> 8);
+            out[2] = static_cast<unsigned char>(group);
+            out += 3;
+            continue;
+        }
+        // The text has ended: a final group of two or three characters gives one or two bytes.
+        if (count == 2) {
+            *out++ = static_cast<unsigned char>(group >> 4);
+        } else if (count == 3) {
+            *out++ = static_cast<unsigned char>(group >> 10);
+            *out++ = static_cast<unsigned char>(group >> 2);
+        }
+        return static_cast<std::size_t>(out - start);
     }
 }
 
@@ -125,111 +159,89 @@ std::string_view TrimControl(std::string_view text)
     return text;
 }
 
-std::string DecodeBase64(std::string_view text)
+void TDataDecoder::Reserve(std::vector<int32_t>& cells, std::size_t size)
 {
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3 + 3);
-    DecodeBase64To(text, [&](unsigned char b) { bytes.push_back(static_cast<char>(b)); });
-    return bytes;
+    if (size > cells.capacity())
+        cells.reserve(std::max(size, cells.capacity() * 2));
 }
 
-void AppendBase64Entries(std::string_view text, std::vector<int32_t>& cells)
+int32_t* TDataDecoder::Resize(std::vector<int32_t>& cells, std::size_t size)
 {
-    // Layout characters make the text a little longer than its data: the size is an upper bound,
-    // trimmed once the bytes are known. The bytes land where their entries live.
-    const std::size_t first = cells.size();
-    cells.resize(first + (text.size() / 4 * 3 + 5) / 4);
-    unsigned char* const start = reinterpret_cast<unsigned char*>(cells.data() + first);
-    unsigned char* out = start;
-    DecodeBase64To(text, [&](unsigned char b) { *out++ = b; });
-    const std::size_t entries = static_cast<std::size_t>(out - start) / 4;
-    cells.resize(first + entries);
+    Reserve(cells, size);
+    cells.resize(size);
+    return cells.data();
+}
+
+void TDataDecoder::EntriesFromLittleEndian([[maybe_unused]] std::vector<int32_t>& cells,
+                                           [[maybe_unused]] std::size_t first)
+{
     if constexpr (std::endian::native != std::endian::little) {
-        for (std::size_t i = first; i < cells.size(); ++i)
-            cells[i] = LittleEndianEntry(reinterpret_cast<const unsigned char*>(&cells[i]));
-    }
-}
-
-void AppendByteEntries(std::string_view bytes, std::vector<int32_t>& cells)
-{
-    const std::size_t entries = bytes.size() / 4;
-    if (entries == 0)
-        return; // an empty list has no storage to copy into, not even zero bytes
-    const std::size_t first = cells.size();
-    cells.resize(first + entries);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(cells.data() + first, bytes.data(), entries * 4);
-    } else {
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-        for (std::size_t i = 0; i < entries; ++i)
-            cells[first + i] = LittleEndianEntry(b + 4 * i);
-    }
-}
-
-void AppendInflatedEntries(std::string_view compressed, InflateFormat format, std::vector<int32_t>& cells)
-{
-    z_stream stream{};
-    // Window bits 15 accept only zlib streams; adding 16 accepts only gzip streams.
-    if (inflateInit2(&stream, format == InflateFormat::GZip ? 15 + 16 : 15) != Z_OK)
-        throw DecompressionError(zError(Z_MEM_ERROR));
-    struct StreamGuard {
-        z_stream* s;
-        ~StreamGuard() { inflateEnd(s); }
-    } guard{&stream};
-
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-    stream.avail_in = static_cast<uInt>(std::min<std::size_t>(compressed.size(), UINT32_MAX));
-
-    const std::size_t firstEntry = cells.size();
-    std::size_t totalBytes = 0;
-    std::array<unsigned char, 16384> chunk;
-    std::size_t carried = 0; // bytes of an entry that the previous round left incomplete
-    for (;;) {
-        stream.next_out = chunk.data() + carried;
-        stream.avail_out = static_cast<uInt>(chunk.size() - carried);
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = chunk.size() - carried - stream.avail_out;
-        totalBytes += produced;
-        const std::size_t available = carried + produced;
-        if (cells.capacity() - cells.size() < available / 4)
-            cells.reserve(std::max(cells.capacity() * 2, cells.size() + available / 4));
-        AppendByteEntries(std::string_view(reinterpret_cast<const char*>(chunk.data()), available), cells);
-        carried = available % 4;
-        std::memmove(chunk.data(), chunk.data() + available - carried, carried);
-
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-            // What a reader taking 64-byte blocks keeps: the whole blocks before the failing one.
-            // zlib finds an error before it needs room for another byte, so a block that the
-            // failure ends exactly never reaches the reader either.
-            const std::size_t wholeBlocks = totalBytes == 0 ? 0 : (totalBytes - 1) / 64;
-            cells.resize(firstEntry + wholeBlocks * 16);
-            throw DecompressionError(zError(status));
+        for (std::size_t i = first; i < cells.size(); ++i) {
+            const auto* b = reinterpret_cast<const unsigned char*>(&cells[i]);
+            cells[i] = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
+                                            uint32_t{b[3]} << 24);
         }
-        // Z_BUF_ERROR, or Z_OK with room left over: the input ended before the stream did.
-        if (status == Z_STREAM_END || status == Z_BUF_ERROR || (stream.avail_out > 0 && stream.avail_in == 0))
-            break;
     }
-    // Doubling may leave up to half the room unused, and the list lives as long as the map.
-    if (cells.capacity() - cells.size() > cells.size() / 4)
-        cells.shrink_to_fit();
 }
 
-void ReadCsvEntries(std::string_view text, std::vector<int32_t>& cells)
+void TDataDecoder::DecodeText(std::string_view text, std::size_t expectedCells, std::vector<int32_t>& cells)
+{
+    if (FEncoding == TEncodingType::etCSV) {
+        ReadCsv(text, cells);
+        return;
+    }
+    if (FEncoding != TEncodingType::etBase64)
+        return; // a compression without an encoding has nothing to decode
+    if (FCompression == TCompressionType::ctNone) {
+        AppendBase64(text, cells);
+        return;
+    }
+    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(Base64Room(text));
+    const std::string_view compressed(reinterpret_cast<const char*>(bytes.get()), DecodeBase64(text, bytes.get()));
+    const std::size_t expectedBytes = expectedCells > SIZE_MAX / 4 ? SIZE_MAX : expectedCells * 4;
+    switch (FCompression) {
+    case TCompressionType::ctNone:
+        break;
+    case TCompressionType::ctGZip:
+        AppendInflated(compressed, true, expectedBytes, cells);
+        break;
+    case TCompressionType::ctZLib:
+        AppendInflated(compressed, false, expectedBytes, cells);
+        break;
+    case TCompressionType::ctZstd:
+        AppendZstd(compressed, expectedBytes, cells);
+        break;
+    }
+}
+
+// The bytes land where their entries live: the list is made long enough for the most the text can
+// hold, then cut to what it held.
+void TDataDecoder::AppendBase64(std::string_view text, std::vector<int32_t>& cells)
+{
+    const std::size_t first = cells.size();
+    int32_t* const storage = Resize(cells, first + (Base64Room(text) + 3) / 4);
+    const std::size_t bytes = DecodeBase64(text, reinterpret_cast<unsigned char*>(storage + first));
+    Resize(cells, first + bytes / 4);
+    EntriesFromLittleEndian(cells, first);
+}
+
+void TDataDecoder::ReadCsv(std::string_view text, std::vector<int32_t>& cells)
 {
     const std::size_t pieces = CountCommas(text) + 1;
-    cells.assign(pieces, 0);
+    cells.clear();
+    int32_t* const entries = Resize(cells, pieces);
     std::string cleaned;
     const char* p = text.data();
     const char* const end = p + text.size();
     for (std::size_t i = 0; i + 1 < pieces; ++i) {
         const char* comma = p;
-        if (!TryPlainDecimal(comma, cells[i])) {
+        if (!TryPlainDecimal(comma, entries[i])) {
             comma = std::find(p, end, ',');
-            cells[i] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(comma - p)), cleaned);
+            entries[i] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(comma - p)), cleaned);
         }
         p = comma + 1;
     }
-    cells[pieces - 1] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(end - p)), cleaned);
+    entries[pieces - 1] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(end - p)), cleaned);
 }
 
 } // namespace tiled

@@ -9,7 +9,7 @@ std::string_view ToString(TEncodingType v)
 }
 std::string_view ToString(TCompressionType v)
 {
-    static constexpr std::string_view names[] = {"ctNone", "ctGZip", "ctZLib"};
+    static constexpr std::string_view names[] = {"ctNone", "ctGZip", "ctZLib", "ctZstd"};
     return names[static_cast<int>(v)];
 }
 std::string_view ToString(TObjectsDrawOrder v)

@@ -18,7 +18,8 @@ public:
     using Error::Error;
 };
 
-// A document that is well-formed but not what the reader expects (wrong root element).
+// A document that is well-formed but not what the reader expects (wrong root element, a layer
+// data encoding or compression it does not know).
 class FormatError : public Error {
 public:
     using Error::Error;
@@ -30,7 +31,8 @@ public:
     using Error::Error;
 };
 
-// Compressed layer data that cannot be inflated; the message is zlib's own text.
+// Compressed layer data that cannot be decompressed; the message is the decompressor's own text
+// (zlib's or zstd's).
 class DecompressionError : public Error {
 public:
     using Error::Error;

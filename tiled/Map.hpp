@@ -11,6 +11,7 @@
 namespace tiled {
 
 class XmlNode;
+class TDataDecoder;
 
 class TTiledMap {
 public:
@@ -47,6 +48,8 @@ public:
     int32_t TileHeight() const { return FTileHeight; }
     TMapRenderOrder RenderOrder() const { return FRenderOrder; }
     TMapOrientation Orientation() const { return FOrientation; }
+    // The map's "infinite" attribute: its tile layers keep their cells in chunks.
+    bool Infinite() const { return FInfinite; }
     bool Active() const { return FActive; }
     // Read by tools that show the whole document; the viewer itself has no use for them.
     const std::string& Version() const { return FVersion; }
@@ -63,7 +66,9 @@ private:
     // visibility and offsets.
     TLayer& AppendLayer(const XmlNode& element, TLayerType type);
     void ReadLayer(const XmlNode& element);
-    void ReadData(const XmlNode& element, TData& data);
+    // `expectedCells`: how many cells the data should hold by the map's size (0: not known).
+    void ReadData(const XmlNode& element, TData& data, std::size_t expectedCells = 0);
+    void ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk& chunk);
     void ReadImage(const XmlNode& element, TImage& image);
     void ReadObjectGroup(const XmlNode& element);
     void ReadObject(const XmlNode& element, TTiledObject& object);
@@ -80,6 +85,7 @@ private:
     int32_t FTileHeight = 0;
     uint32_t FBackgroundColor = 0;
     TMapRenderOrder FRenderOrder = TMapRenderOrder::mroRightDown;
+    bool FInfinite = false;
     std::string FSourceRoot;
     std::vector<TTileset> FTilesets;
     std::vector<TProperty> FProperties;

@@ -15,7 +15,7 @@ namespace tiled {
 class XmlNode;
 
 enum class TEncodingType : uint8_t { etNone, etBase64, etCSV };
-enum class TCompressionType : uint8_t { ctNone, ctGZip, ctZLib };
+enum class TCompressionType : uint8_t { ctNone, ctGZip, ctZLib, ctZstd };
 enum class TObjectsDrawOrder : uint8_t { odoIndex, odoTopDown };
 enum class TTileObjectPrimitive : uint8_t { topEllipse, topPoligon, topPolyLine };
 enum class TLayerType : uint8_t { ltLayer, ltObjectGroup, ltImageLayer };
@@ -53,11 +53,24 @@ struct TProperty {
     std::string AType;
 };
 
+// A piece of an infinite map's layer: Width x Height cells whose top-left cell is at column X,
+// row Y of the map (tile units, negative to the left of and above the origin).
+struct TChunk {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    // The cells as read, row after row, like TData::Data; not padded or cut to Width x Height.
+    std::vector<int32_t> Data;
+};
+
 struct TData {
     TEncodingType Encoding = TEncodingType::etNone;
     TCompressionType Compression = TCompressionType::ctNone;
     // One entry per cell, row after row; each keeps the cell's 32-bit pattern, flags included.
     std::vector<int32_t> Data;
+    // The `chunk` children, in document order; an infinite map keeps its cells here only.
+    std::vector<TChunk> Chunks;
 };
 
 struct TImage {

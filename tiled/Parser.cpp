@@ -31,6 +31,7 @@ void TTiledMap::LoadFromTMX(const std::string& fileName)
     ReadAttrInt(root, "tileheight", FTileHeight, 0);
     ReadAttrColor(root, "backgroundcolor", FBackgroundColor, 0xFFFFFFFFu);
     ReadAttrRenderOrder(root, "renderorder", FRenderOrder);
+    ReadAttrBool(root, "infinite", FInfinite, false);
 
     for (const XmlNode child : root.Children()) {
         const std::string_view name = child.Name();

@@ -2,13 +2,47 @@
 
 #include "tiled/Attributes.hpp"
 #include "tiled/Decode.hpp"
+#include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Xml.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace tiled {
+
+namespace {
+
+// Cells of a grid of the given size, as a hint to the decoders; 0 when the size says nothing.
+std::size_t CellsOf(int32_t width, int32_t height)
+{
+    return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
+}
+
+// An encoding or compression that the attribute reader does not know leaves its default, and the
+// data would be misread as that: such keywords end the load instead. Empty text counts as absent.
+void RequireKnownFormat(const XmlNode& element, const TData& data)
+{
+    const std::optional<std::string_view> encoding = element.AttributeByName("encoding");
+    if (data.Encoding == TEncodingType::etNone && encoding && !encoding->empty())
+        throw FormatError("Unsupported layer data encoding \"" + std::string(*encoding) + "\"");
+    const std::optional<std::string_view> compression = element.AttributeByName("compression");
+    if (data.Compression == TCompressionType::ctNone && compression && !compression->empty())
+        throw FormatError("Unsupported layer data compression \"" + std::string(*compression) + "\"");
+}
+
+// A `tile` child of layer data or a chunk: one cell, its "gid" by the tile id rule. Kept in the
+// loops that call it, once for every cell of the element form.
+[[gnu::always_inline]] inline void AppendTileCell(const XmlNode& tile, TDataDecoder& decoder, std::vector<int32_t>& cells)
+{
+    int32_t gid = 0;
+    ReadAttrTileId(tile, "gid", gid, 0);
+    decoder.AppendTile(cells, gid);
+}
+
+} // namespace
 
 // The type is set before anything is read. An image layer reads its position between its
 // visibility and its offsets.
@@ -35,44 +69,54 @@ void TTiledMap::ReadLayer(const XmlNode& element)
         if (child.Name() == "properties")
             ReadProperties(child, layer.Properties);
         else if (child.Name() == "data")
-            ReadData(child, layer.Data);
+            ReadData(child, layer.Data, CellsOf(FWidth, FHeight));
     }
 }
 
-void TTiledMap::ReadData(const XmlNode& element, TData& data)
+void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expectedCells)
 {
     ReadAttrEncoding(element, "encoding", data.Encoding, TEncodingType::etNone);
     ReadAttrCompression(element, "compression", data.Compression, TCompressionType::ctNone);
+    RequireKnownFormat(element, data);
+    TDataDecoder decoder(data.Encoding, data.Compression);
 
-    if (data.Encoding == TEncodingType::etNone && data.Compression == TCompressionType::ctNone) {
-        for (const XmlNode child : element.Children("tile")) {
-            int32_t gid = 0;
-            ReadAttrTileId(child, "gid", gid, 0);
-            data.Data.push_back(gid);
+    if (decoder.TileElements()) {
+        // One walk over what may be a child per cell: `tile` children are the element's own
+        // cells, `chunk` children hold theirs.
+        for (const XmlNode child : element.Children()) {
+            const std::string_view name = child.Name();
+            if (name == "tile")
+                AppendTileCell(child, decoder, data.Data);
+            else if (name == "chunk")
+                ReadChunk(child, decoder, data.Chunks.emplace_back());
         }
         return;
     }
-
     std::string scratch;
     const std::string_view text = TrimControl(element.Text(scratch));
-    if (data.Encoding == TEncodingType::etCSV) {
-        ReadCsvEntries(text, data.Data);
+    const XmlNode::Elements chunks = element.Children("chunk");
+    const bool hasChunks = chunks.begin() != chunks.end();
+    // An infinite map's element holds chunks and only the line breaks between them; that blank
+    // text is no CSV or Base64 of its own.
+    if (!text.empty() || !hasChunks)
+        decoder.DecodeText(text, expectedCells, data.Data);
+    for (const XmlNode child : chunks)
+        ReadChunk(child, decoder, data.Chunks.emplace_back());
+}
+
+void TTiledMap::ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk& chunk)
+{
+    ReadAttrInt(element, "x", chunk.X, 0);
+    ReadAttrInt(element, "y", chunk.Y, 0);
+    ReadAttrInt(element, "width", chunk.Width, 0);
+    ReadAttrInt(element, "height", chunk.Height, 0);
+    if (decoder.TileElements()) {
+        for (const XmlNode child : element.Children("tile"))
+            AppendTileCell(child, decoder, chunk.Data);
         return;
     }
-    if (data.Encoding != TEncodingType::etBase64)
-        return; // a compression without an encoding has nothing to decode
-
-    switch (data.Compression) {
-    case TCompressionType::ctNone:
-        AppendBase64Entries(text, data.Data);
-        break;
-    case TCompressionType::ctZLib:
-        AppendInflatedEntries(DecodeBase64(text), InflateFormat::ZLib, data.Data);
-        break;
-    case TCompressionType::ctGZip:
-        AppendInflatedEntries(DecodeBase64(text), InflateFormat::GZip, data.Data);
-        break;
-    }
+    std::string scratch;
+    decoder.DecodeText(TrimControl(element.Text(scratch)), CellsOf(chunk.Width, chunk.Height), chunk.Data);
 }
 
 void TTiledMap::ReadImage(const XmlNode& element, TImage& image)

@@ -156,6 +156,15 @@ void Write(JsonWriter& w, const TData& d)
     w.Key("Encoding"), w.Value(ToString(d.Encoding));
     w.Key("Compression"), w.Value(ToString(d.Compression));
     w.Key("Data"), w.CompactCells(d.Data);
+    List(w, "Chunks", d.Chunks, [](JsonWriter& jw, const TChunk& c) {
+        jw.BeginObject();
+        jw.Key("X"), jw.Value(c.X);
+        jw.Key("Y"), jw.Value(c.Y);
+        jw.Key("Width"), jw.Value(c.Width);
+        jw.Key("Height"), jw.Value(c.Height);
+        jw.Key("Data"), jw.CompactCells(c.Data);
+        jw.EndObject();
+    });
     w.EndObject();
 }
 
@@ -288,6 +297,7 @@ std::string MapToJson(const TTiledMap& map)
     w.Key("TileHeight"), w.Value(map.TileHeight());
     w.Key("BackgroundColor"), w.Value(map.BackgroundColor());
     w.Key("RenderOrder"), w.Value(ToString(map.RenderOrder()));
+    w.Key("Infinite"), w.Value(map.Infinite());
     w.Key("SourceRoot"), w.Value(map.SourceRoot());
     w.Key("Active"), w.Value(map.Active());
     List(w, "Tilesets", map.Tilesets(), [](JsonWriter& jw, const TTileset& t) { Write(jw, t); });

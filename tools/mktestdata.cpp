@@ -19,6 +19,7 @@ int main(int argc, char** argv)
         mktestdata::WriteTown(root);
         mktestdata::WriteDungeon(root);
         mktestdata::WriteIslands(root);
+        mktestdata::WriteFrontier(root);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mktestdata: %s\n", e.what());

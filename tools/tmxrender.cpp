@@ -1,6 +1,7 @@
 // tmxrender MAP OUT.png [--asset-root DIR]: draws the whole map, as the viewer would, onto a
 // transparent picture with SDL's software renderer and writes it as PNG. The canvas composites
-// straight colours there, which is what a PNG holds.
+// straight colours there, which is what a PNG holds. An infinite map is cropped to the cells it
+// has.
 
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
@@ -13,6 +14,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,27 +53,125 @@ std::optional<Arguments> ParseArguments(int argc, char** argv)
 
 using gfx::SurfacePtr;
 
+// The map pixels the picture covers, the picture's top-left corner first.
+struct PictureArea {
+    int64_t Left = 0;
+    int64_t Top = 0;
+    int64_t Width = 0;
+    int64_t Height = 0;
+};
+
+// The cell bounds of the non-empty cells that the map control draws (visible tile layers, the
+// grid's cells and each chunk's), as column and row ranges.
+struct CellBounds {
+    int64_t Left = INT64_MAX;
+    int64_t Top = INT64_MAX;
+    int64_t Right = INT64_MIN; // the last column, inclusive
+    int64_t Bottom = INT64_MIN;
+
+    bool Empty() const { return Left > Right; }
+    // Takes in `cells`, `width` to a row and at most `height` rows, the first at column
+    // `firstColumn`, row `firstRow`, as the map control walks them.
+    void AddNonEmpty(const std::vector<int32_t>& cells, int64_t width, int64_t height, int64_t firstColumn,
+                     int64_t firstRow)
+    {
+        const int64_t cellCount = std::min(static_cast<int64_t>(cells.size()), width * height);
+        for (int64_t row = 0; row * width < cellCount; ++row) {
+            const int64_t columns = std::min(width, cellCount - row * width);
+            for (int64_t column = 0; column < columns; ++column) {
+                if ((static_cast<uint32_t>(cells[static_cast<std::size_t>(row * width + column)]) & tiled::GIDMask) == 0)
+                    continue;
+                Left = std::min(Left, firstColumn + column);
+                Right = std::max(Right, firstColumn + column);
+                Top = std::min(Top, firstRow + row);
+                Bottom = std::max(Bottom, firstRow + row);
+            }
+        }
+    }
+};
+
+CellBounds DrawnCellBounds(const tiled::TTiledMap& map)
+{
+    CellBounds bounds;
+    const int64_t width = std::max(map.Width(), 0);
+    const int64_t height = std::max(map.Height(), 0);
+    for (const tiled::TLayer& layer : map.Layers()) {
+        if (!layer.Visible || layer.LayerType != tiled::TLayerType::ltLayer)
+            continue;
+        bounds.AddNonEmpty(layer.Data.Data, width, height, 0, 0);
+        for (const tiled::TChunk& chunk : layer.Data.Chunks)
+            bounds.AddNonEmpty(chunk.Data, std::max(chunk.Width, 0), std::max(chunk.Height, 0), chunk.X, chunk.Y);
+    }
+    return bounds;
+}
+
+// The whole grid; for an infinite map, whose grid size means nothing, the bounds of what is
+// drawn, as the Tiled editor crops such a map when it exports it as an image.
+PictureArea AreaOf(const tiled::TTiledMap& map)
+{
+    const int64_t tileWidth = map.TileWidth();
+    const int64_t tileHeight = map.TileHeight();
+    if (!map.Infinite())
+        return {0, 0, int64_t{map.Width()} * tileWidth, int64_t{map.Height()} * tileHeight};
+    const CellBounds cells = DrawnCellBounds(map);
+    if (cells.Empty())
+        return {};
+    return {cells.Left * tileWidth, cells.Top * tileHeight, (cells.Right - cells.Left + 1) * tileWidth,
+            (cells.Bottom - cells.Top + 1) * tileHeight};
+}
+
 // The control is made before its map is loaded, so the map is read once on its own for its size.
-SurfacePtr MakeTransparentPicture(const std::string& mapFile)
+PictureArea MeasureMap(const std::string& mapFile)
 {
     tiled::TTiledMap map;
     map.LoadFromTMX(mapFile);
-    const int64_t width = int64_t{map.Width()} * map.TileWidth();
-    const int64_t height = int64_t{map.Height()} * map.TileHeight();
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    if (width <= 0 || height <= 0)
+    const PictureArea area = AreaOf(map);
+    const std::string size = std::to_string(area.Width) + " x " + std::to_string(area.Height);
+    if (area.Width <= 0 || area.Height <= 0)
         throw tiled::Error("The map is " + size + " pixels: nothing to render");
-    if (width > INT32_MAX || height > INT32_MAX)
+    if (area.Width > INT32_MAX || area.Height > INT32_MAX || area.Left < INT32_MIN || area.Left > INT32_MAX ||
+        area.Top < INT32_MIN || area.Top > INT32_MAX)
         throw tiled::Error("The map is " + size + " pixels: too large to render");
-    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
-                                                      SDL_PIXELFORMAT_ARGB8888));
+    return area;
+}
+
+SurfacePtr MakeTransparentPicture(const PictureArea& area)
+{
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(area.Width), static_cast<int>(area.Height),
+                                                      32, SDL_PIXELFORMAT_ARGB8888));
     if (!picture)
-        throw tiled::Error("Cannot make a picture of " + size + " pixels: " + SDL_GetError());
+        throw tiled::Error("Cannot make a picture of " + std::to_string(area.Width) + " x " +
+                           std::to_string(area.Height) + " pixels: " + SDL_GetError());
     SDL_FillRect(picture.get(), nullptr, 0);
     return picture;
 }
 
-void DrawMap(SDL_Surface* picture, const Arguments& args)
+// Passes everything on to another canvas, moving the quads drawn by a fixed offset. SDL's own
+// viewport cannot do this for cells left of or above the map's origin: it clips at its origin.
+class ShiftedCanvas : public gfx::TCustomCanvas {
+public:
+    ShiftedCanvas(gfx::TCustomCanvas& canvas, float dx, float dy) : FCanvas(canvas), FDx(dx), FDy(dy) {}
+    bool Initialize() override { return FCanvas.Initialize(); }
+    bool BeginScene() override { return FCanvas.BeginScene(); }
+    void EndScene() override { FCanvas.EndScene(); }
+    void UseImagePx(const gfx::TAtlasImage* image, const gfx::TQuad& mapping, int textureIndex) override
+    {
+        FCanvas.UseImagePx(image, mapping, textureIndex);
+    }
+    void TexQuad(const gfx::TQuad& points, const gfx::TColorRect& colors, gfx::TBlendingEffect effect) override
+    {
+        const auto move = [this](gfx::TPoint2f p) { return gfx::TPoint2f{p.X + FDx, p.Y + FDy}; };
+        FCanvas.TexQuad({move(points.TopLeft), move(points.TopRight), move(points.BottomRight), move(points.BottomLeft)},
+                        colors, effect);
+    }
+
+private:
+    gfx::TCustomCanvas& FCanvas;
+    float FDx;
+    float FDy;
+};
+
+void DrawMap(SDL_Surface* picture, const PictureArea& area, const Arguments& args)
 {
     const auto device = gfx::CreateSurfaceDevice(picture);
     if (!device->Initialize())
@@ -77,13 +179,14 @@ void DrawMap(SDL_Surface* picture, const Arguments& args)
     const auto canvas = gfx::CreateCanvas(*device);
     if (!canvas->Initialize())
         throw tiled::Error("Cannot make the canvas");
-    tiled::TTiledMapControl control(*device, *canvas);
+    ShiftedCanvas shifted(*canvas, static_cast<float>(-area.Left), static_cast<float>(-area.Top));
+    tiled::TTiledMapControl control(*device, shifted);
     const std::string folder = tiled::ExtractFilePath(args.Map);
     control.AssetRoot(args.AssetRoot.value_or(folder.empty() ? "." : folder));
     control.LoadFromFile(args.Map);
-    canvas->BeginScene();
+    shifted.BeginScene();
     control.Render();
-    canvas->EndScene();
+    shifted.EndScene();
     SDL_RenderFlush(device->Renderer());
 }
 
@@ -114,8 +217,9 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        const SurfacePtr picture = MakeTransparentPicture(args->Map);
-        DrawMap(picture.get(), *args);
+        const PictureArea area = MeasureMap(args->Map);
+        const SurfacePtr picture = MakeTransparentPicture(area);
+        DrawMap(picture.get(), area, *args);
         SavePng(picture.get(), args->Output);
         return 0;
     } catch (const std::exception& e) {

@@ -24,6 +24,7 @@ void WriteDesert(const std::filesystem::path& root);
 void WriteTown(const std::filesystem::path& root);
 void WriteDungeon(const std::filesystem::path& root);
 void WriteIslands(const std::filesystem::path& root);
+void WriteFrontier(const std::filesystem::path& root);
 // The tilesets shared by several maps, each a TSX file with its image beside it.
 void WriteSharedTilesets(const std::filesystem::path& root);
 
