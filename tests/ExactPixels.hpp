@@ -128,6 +128,8 @@ struct TilesetSheet {
 constexpr uint32_t FlipBit = 0x40000000u;
 constexpr uint32_t MirrorBit = 0x80000000u;
 
+using maptext::ChunkCells;
+using maptext::ChunkedLayerElement;
 using maptext::LayerElement;
 using maptext::MapDocument;
 
@@ -155,11 +157,12 @@ inline uint32_t SourceOver(uint32_t src, uint32_t dst)
 }
 
 // Draws one tile layer of a map into `picture` by copying texels: cell k of the layer, in row
-// k / columns and column k % columns, shows the tile (gid - firstGid) of the sheet, upside down
-// when the flip bit is set and left to right when the mirror bit is; each texel is put over the
-// picture with SourceOver. The map's tiles are the sheet's size.
+// k / columns and column k % columns counted from the picture's tile column `firstColumn` and row
+// `firstRow`, shows the tile (gid - firstGid) of the sheet, upside down when the flip bit is set
+// and left to right when the mirror bit is; each texel is put over the picture with SourceOver.
+// The map's tiles are the sheet's size.
 inline void DrawLayer(Picture& picture, const Picture& sheetPixels, const TilesetSheet& sheet, int firstGid,
-                      int columns, const std::vector<uint32_t>& cells)
+                      int columns, const std::vector<uint32_t>& cells, int firstColumn = 0, int firstRow = 0)
 {
     for (std::size_t k = 0; k < cells.size(); ++k) {
         const int gid = static_cast<int>(cells[k] & 0x1FFFFFFFu);
@@ -168,8 +171,8 @@ inline void DrawLayer(Picture& picture, const Picture& sheetPixels, const Tilese
         const int tile = gid - firstGid;
         const bool flip = cells[k] & FlipBit;
         const bool mirror = cells[k] & MirrorBit;
-        const int cellLeft = static_cast<int>(k) % columns * sheet.TileWidth;
-        const int cellTop = static_cast<int>(k) / columns * sheet.TileHeight;
+        const int cellLeft = (firstColumn + static_cast<int>(k) % columns) * sheet.TileWidth;
+        const int cellTop = (firstRow + static_cast<int>(k) / columns) * sheet.TileHeight;
         for (int y = 0; y < sheet.TileHeight; ++y)
             for (int x = 0; x < sheet.TileWidth; ++x) {
                 const int sx = sheet.Left(tile) + (mirror ? sheet.TileWidth - 1 - x : x);

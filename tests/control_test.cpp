@@ -29,6 +29,7 @@ namespace {
 
 using gfxtest::ShowsTile;
 using gfxtest::TilesetPicture;
+using maptext::ChunkedLayerElement;
 using maptext::LayerElement;
 using maptext::MapDocument;
 using tiled::GIDFlagFlip;
@@ -442,32 +443,6 @@ TEST_F(ControlTest, TilesWhoseRectangleDoesNotFit32BitsAreNotDrawn)
         EXPECT_TRUE(ShowsTile(scene.Target, 0, 0, 8, 8, 0, 0));
         EXPECT_EQ(scene.Target.CountOtherThan(0), 64);
     }
-}
-
-// A chunk of an infinite map's layer: its place and size in tiles, and the cells it holds.
-struct ChunkCells {
-    int X, Y, Width, Height;
-    std::vector<uint32_t> Cells;
-};
-
-// A layer named "layer" with the attributes `extra` and its cells in chunks, in CSV.
-std::string ChunkedLayerElement(const std::vector<ChunkCells>& chunks, const Attrs& extra = {})
-{
-    XmlWriter xml(Fragment);
-    Attrs attributes{{"name", "layer"}};
-    attributes.insert(attributes.end(), extra.begin(), extra.end());
-    xml.Open("layer", attributes);
-    xml.Open("data", {{"encoding", "csv"}});
-    for (const ChunkCells& chunk : chunks) {
-        std::string csv;
-        for (uint32_t cell : chunk.Cells)
-            csv += (csv.empty() ? "" : ",") + std::to_string(cell);
-        xml.TextElement("chunk", {{"x", chunk.X}, {"y", chunk.Y}, {"width", chunk.Width}, {"height", chunk.Height}},
-                        csv);
-    }
-    xml.Close();
-    xml.Close();
-    return xml.Text();
 }
 
 TEST_F(ControlTest, ChunkCellsAreDrawnAtTheirTileCoordinates)
