@@ -100,44 +100,81 @@ bool ExactTextureCoordinates(const TQuad& mapping, const std::array<float, 8>& s
 #endif
 }
 
-// The first pixel whose centre lies at or after the coordinate. Coordinates far off the target
-// are brought near it first, so that they convert to int.
-int FirstPixelFrom(float coordinate)
-{
-    constexpr float Far = 1e9f;
-    // A NaN counts as far before the target.
-    const float x = (coordinate >= -Far ? std::min(coordinate, Far) : -Far) - 0.5f;
-    // Rounded up by hand: the conversion truncates towards zero, exactly, and a float that large is
-    // an integer already.
-    const int truncated = static_cast<int>(x);
-    return truncated + (static_cast<float>(truncated) < x);
-}
+// Coordinates farther off the target than this are brought to it first, so that they convert to
+// int; a NaN counts as far before the target.
+constexpr float Far = 1e9f;
 
-// One axis of a textured rectangle from its two corners' positions and texture pixels. The texels
-// are found as SDL's software renderer finds them from exact texture coordinates (first from the
-// first corner, extent from the second, truncated), the target pixels by their centres.
-[[gnu::always_inline]] inline TAxisMapping AxisMapping(float from, float to, float mapFrom, float mapTo, int origin)
+// One axis of a textured rectangle from the texels its mapping starts at and spans (negative:
+// backwards), whether its positions run backwards, and the first pixels at or after its two
+// positions.
+TAxisMapping AxisFrom(int source, int length, bool positionsReversed, int pixelFrom, int pixelTo, int origin)
 {
     TAxisMapping axis;
-    axis.Source = static_cast<int>(mapFrom);
-    axis.Length = static_cast<int>(mapTo - static_cast<float>(axis.Source));
-    if (axis.Length < 0) {
-        axis.Length = -axis.Length;
+    axis.Source = source;
+    axis.Length = length;
+    if (length < 0) {
+        axis.Length = -length;
         axis.Source -= axis.Length;
         axis.Reversed = true;
     }
-    if (to < from) {
-        std::swap(from, to);
+    if (positionsReversed) {
+        std::swap(pixelFrom, pixelTo);
         axis.Reversed = !axis.Reversed;
     }
-    axis.Begin = origin + FirstPixelFrom(from);
-    axis.End = origin + FirstPixelFrom(to);
+    axis.Begin = origin + pixelFrom;
+    axis.End = origin + pixelTo;
     return axis;
 }
 
-bool Within(float value, int size)
+// The rectangle of a run's quad, `corners` being its left, top, right and bottom positions and then
+// its mapping's, in texture pixels: the texels as SDL's software renderer finds them from exact
+// texture coordinates (first from the first corner, extent from the second, truncated), the target
+// pixels by their centres. False when the mapping leaves the texture.
+bool TexturedRectOf(const float (&corners)[8], int width, int height, int originX, int originY, TTexturedRect& rect)
 {
-    return value >= 0.0f && value <= static_cast<float>(size);
+#if defined(__SSE2__)
+    const __m128 points = _mm_loadu_ps(corners);
+    const __m128 mapping = _mm_loadu_ps(&corners[4]);
+    const __m128 size = _mm_cvtepi32_ps(_mm_setr_epi32(width, height, width, height));
+    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(mapping, _mm_setzero_ps()), _mm_cmple_ps(mapping, size));
+    if (_mm_movemask_ps(inside) != 0xF)
+        return false;
+    // The first pixel whose centre lies at or after each position: rounded up by hand, the
+    // conversion truncating towards zero and a float that large being an integer already. Where
+    // either is a NaN, max gives its second operand.
+    const __m128 x = _mm_sub_ps(_mm_min_ps(_mm_max_ps(points, _mm_set1_ps(-Far)), _mm_set1_ps(Far)), _mm_set1_ps(0.5f));
+    const __m128i truncated = _mm_cvttps_epi32(x);
+    alignas(16) int pixels[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(pixels),
+                    _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), x))));
+    const __m128i first = _mm_cvttps_epi32(mapping);
+    const __m128 firstAgain = _mm_cvtepi32_ps(first);
+    alignas(16) int sources[4];
+    alignas(16) int spans[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sources), first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(spans), _mm_cvttps_epi32(_mm_sub_ps(mapping, _mm_movelh_ps(firstAgain, firstAgain))));
+    rect.X = AxisFrom(sources[0], spans[2], corners[2] < corners[0], pixels[0], pixels[2], originX);
+    rect.Y = AxisFrom(sources[1], spans[3], corners[3] < corners[1], pixels[1], pixels[3], originY);
+    return true;
+#else
+    const auto within = [](float value, int size) { return value >= 0.0f && value <= static_cast<float>(size); };
+    if (!within(corners[4], width) || !within(corners[5], height) || !within(corners[6], width) ||
+        !within(corners[7], height))
+        return false;
+    const auto pixel = [](float coordinate) {
+        const float x = (coordinate >= -Far ? std::min(coordinate, Far) : -Far) - 0.5f;
+        const int truncated = static_cast<int>(x);
+        return truncated + (static_cast<float>(truncated) < x);
+    };
+    const auto axis = [&](int from, int to, int origin) {
+        const int source = static_cast<int>(corners[4 + from]);
+        const int span = static_cast<int>(corners[4 + to] - static_cast<float>(source));
+        return AxisFrom(source, span, corners[to] < corners[from], pixel(corners[from]), pixel(corners[to]), origin);
+    };
+    rect.X = axis(0, 2, originX);
+    rect.Y = axis(1, 3, originY);
+    return true;
+#endif
 }
 
 bool SameCorners(const TColorRect& c)
@@ -457,12 +494,12 @@ bool TSDLCanvas::CompositeRun(SDL_Surface* target)
         FRunEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver;
     bool drew = false;
     for (const TRectQuad* q = FRun.get(); q != FNext; ++q) {
-        if (!Within(q->MapLeft, FRunWidth) || !Within(q->MapRight, FRunWidth) || !Within(q->MapTop, FRunHeight) ||
-            !Within(q->MapBottom, FRunHeight))
-            continue;
+        float corners[8];
+        static_assert(sizeof corners == sizeof *q);
+        std::memcpy(corners, q, sizeof corners);
         TTexturedRect rect;
-        rect.X = AxisMapping(q->Left, q->Right, q->MapLeft, q->MapRight, viewport.x);
-        rect.Y = AxisMapping(q->Top, q->Bottom, q->MapTop, q->MapBottom, viewport.y);
+        if (!TexturedRectOf(corners, FRunWidth, FRunHeight, viewport.x, viewport.y, rect))
+            continue;
         rect.Modulation = FRunColors.TopLeft;
         CompositeRect(pixels, targetHasAlpha, bounds, texels, rect, compositing);
         drew = true;

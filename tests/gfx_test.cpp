@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -110,19 +111,32 @@ const MappingCase MappingCases[] = {
     {"both", [](const TQuad& q) { return q.Flip().Mirror(); }, true, true, {2, 3, 0, 1}},
 };
 
+// A quad whose corners run right to left or bottom to top turns the picture as a mapping would.
 TEST_F(GfxTest, CornerKOfTheQuadTakesCornerKOfTheMapping)
 {
-    for (const MappingCase& c : MappingCases) {
-        SCOPED_TRACE(c.Name);
-        SoftwareTarget target(10, 10);
-        gfx::TAtlasImage image(*target.Device, true);
-        ASSERT_TRUE(image.LoadFromFile(TwoTilesPng()));
-        ASSERT_TRUE(target.Canvas->BeginScene());
-        Draw(*target.Canvas, image, c.Turn(TQuad::FromLTWH(4, 0, 4, 4)), TQuad::FromLTWH(2, 3, 4, 4));
-        target.Canvas->EndScene();
-        EXPECT_TRUE(ShowsTile(target, 2, 3, 4, 4, 0, 1, c.Flip, c.Mirror));
-        EXPECT_EQ(target.CountOtherThan(0), 16);
-    }
+    struct Positions {
+        const char* Name;
+        TQuad Points;
+        bool Flip;
+        bool Mirror;
+    };
+    const Positions positions[] = {
+        {"left to right", TQuad::FromLTWH(2, 3, 4, 4), false, false},
+        {"right to left", TQuad::FromLTRB(6, 3, 2, 7), false, true},
+        {"bottom to top", TQuad::FromLTRB(2, 7, 6, 3), true, false},
+    };
+    for (const Positions& p : positions)
+        for (const MappingCase& c : MappingCases) {
+            SCOPED_TRACE(std::string(p.Name) + ", " + c.Name);
+            SoftwareTarget target(10, 10);
+            gfx::TAtlasImage image(*target.Device, true);
+            ASSERT_TRUE(image.LoadFromFile(TwoTilesPng()));
+            ASSERT_TRUE(target.Canvas->BeginScene());
+            Draw(*target.Canvas, image, c.Turn(TQuad::FromLTWH(4, 0, 4, 4)), p.Points);
+            target.Canvas->EndScene();
+            EXPECT_TRUE(ShowsTile(target, 2, 3, 4, 4, 0, 1, c.Flip != p.Flip, c.Mirror != p.Mirror));
+            EXPECT_EQ(target.CountOtherThan(0), 16);
+        }
 }
 
 // A quad that is no axis-aligned rectangle is drawn as two triangles; each corner still takes its
