@@ -3,8 +3,9 @@
 // testdata/desert.tmx.
 //
 // ViewerFrame times one paint of the window, in ms per frame: "draw_ms" is our work (the map
-// control walking the cells, the canvas batching the quads) and "raster_ms" SDL's software
-// renderer filling those quads, both pure computation timed by the clock; "platform_ms" is the
+// control walking the cells, the canvas batching the quads and, on SDL's software renderer,
+// compositing them into the window's pixels) and "raster_ms" what SDL's renderer still does
+// with them, both pure computation timed by the clock; "platform_ms" is the
 // rest of the paint's CPU time: clearing the background, the button, and the present that hands
 // the frame to X. The process's CPU time is counted by the kernel in ticks, so it is only taken
 // over whole runs. RunningViewer runs the
@@ -95,8 +96,9 @@ public:
 
 private:
     // SDL's renderer queues its commands until a flush or the present: flushing before the
-    // paint handler leaves the background's clearing out of our time, flushing after it puts
-    // the filling of our quads into "raster".
+    // paint handler leaves the background's clearing out of our time. On SDL's software renderer
+    // the canvas fills its quads itself, within the paint; what a GPU renderer was handed is
+    // filled by the flush after it, in "raster".
     void WrapPaint()
     {
         FForm.OnPaint = [this, paint = FForm.OnPaint] {

@@ -1,5 +1,6 @@
 #include "gfx/AtlasImage.hpp"
 
+#include "files/RegularFile.hpp"
 #include "gfx/Device.hpp"
 #include "gfx/Surface.hpp"
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
+#include <optional>
 #include <string_view>
 
 namespace gfx {
@@ -36,16 +39,41 @@ bool IsKnownExtension(const std::string& ext)
 }
 
 // The extension decides the format; SDL2_image still checks the content of formats it can
-// recognise, so a file that is not what its name says fails to decode.
+// recognise, so a file that is not what its name says fails to decode. The file is read as map
+// files are, so that an image path naming a device or a FIFO neither runs on nor blocks.
 SurfacePtr DecodeFile(const std::string& fileName)
 {
     const std::string ext = LowerExtension(fileName);
     if (!IsKnownExtension(ext))
         return nullptr;
-    SDL_RWops* stream = SDL_RWFromFile(fileName.c_str(), "rb");
+    std::string reason;
+    const std::optional<files::TFileBytes> bytes = files::ReadRegularFile(fileName, reason);
+    if (!bytes || bytes->Size > static_cast<std::size_t>(INT_MAX))
+        return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->Data.get(), static_cast<int>(bytes->Size));
     if (!stream)
         return nullptr;
     return SurfacePtr(IMG_LoadTyped_RW(stream, 1, ext.c_str()));
+}
+
+bool IsSoftwareRenderer(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The picture's pixels as straight-alpha 0xAARRGGBB, whatever format it was decoded into.
+std::vector<uint32_t> StraightTexels(SDL_Surface* picture)
+{
+    const SurfacePtr argb(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb)
+        return {};
+    std::vector<uint32_t> texels(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        std::copy(row, row + argb->w, texels.begin() + static_cast<std::ptrdiff_t>(y) * argb->w);
+    }
+    return texels;
 }
 
 } // namespace
@@ -57,6 +85,7 @@ struct TAtlasImage::Entry {
     std::unique_ptr<SDL_Texture, TextureDeleter> Texture;
     int Width = 0;
     int Height = 0;
+    std::vector<uint32_t> Texels;
 };
 
 TAtlasImage::TAtlasImage(TCustomDevice& device, bool /*subscribedTextures*/) : device_(device) {}
@@ -90,6 +119,11 @@ bool TAtlasImage::LoadFromFile(const std::string& fileName, TAlphaFormatRequest 
     SDL_SetTextureScaleMode(entry.Texture.get(), SDL_ScaleModeNearest);
     entry.Width = surface->w;
     entry.Height = surface->h;
+    if (IsSoftwareRenderer(renderer)) {
+        entry.Texels = StraightTexels(surface.get());
+        if (entry.Texels.empty())
+            return false;
+    }
     textures_.push_back(std::move(entry));
     return true;
 }
@@ -108,6 +142,14 @@ SDL_Texture* TAtlasImage::Texture(int index) const
 int TAtlasImage::Width(int index) const
 {
     return index >= 0 && index < TextureCount() ? textures_[static_cast<std::size_t>(index)].Width : 0;
+}
+
+const uint32_t* TAtlasImage::Texels(int index) const
+{
+    if (index < 0 || index >= TextureCount())
+        return nullptr;
+    const std::vector<uint32_t>& texels = textures_[static_cast<std::size_t>(index)].Texels;
+    return texels.empty() ? nullptr : texels.data();
 }
 
 int TAtlasImage::Height(int index) const

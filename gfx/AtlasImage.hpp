@@ -33,6 +33,10 @@ public:
     SDL_Texture* Texture(int index) const;
     int Width(int index) const;
     int Height(int index) const;
+    // The texture's straight-alpha texels as 0xAARRGGBB, rows of Width texels, kept beside the
+    // texture when the device draws with SDL's software renderer (the canvas composites from
+    // them itself); null otherwise, and for an index the image does not have.
+    const uint32_t* Texels(int index) const;
 
 private:
     struct Entry;

@@ -20,6 +20,9 @@ public:
     virtual bool Initialize() = 0;
     // The renderer; null until Initialize has succeeded.
     virtual SDL_Renderer* Renderer() const = 0;
+    // The surface that SDL's software renderer draws into when the device renders with it (and no
+    // render target is set); null for every other renderer.
+    virtual SDL_Surface* SoftwareTarget() const = 0;
 
     // The canvas that draws with this device may still hold one of its textures in a batch not
     // yet submitted: it hears of a texture before the texture is destroyed.
@@ -35,7 +38,9 @@ private:
     TTextureReleaseHandler FOnTextureRelease;
 };
 
-// Renders into a window (not owned) with the best renderer SDL offers for it.
+// Renders into a window (not owned) with the best renderer SDL offers for it; where that is OpenGL
+// on one of Mesa's CPU rasterisers and no render driver is asked for by hint, with SDL's software
+// renderer instead, which the canvas composites on exactly.
 std::unique_ptr<TCustomDevice> CreateWindowDevice(SDL_Window* window);
 // Renders into a surface (not owned) with SDL's software renderer.
 std::unique_ptr<TCustomDevice> CreateSurfaceDevice(SDL_Surface* target);

@@ -30,6 +30,11 @@ struct TQuad {
         const float b = static_cast<float>(int64_t{top} + height);
         return {{l, t}, {r, t}, {r, b}, {l, b}};
     }
+    // The rectangle from the corner (left, top) to (right, bottom), in either order on each axis.
+    static TQuad FromLTRB(float left, float top, float right, float bottom)
+    {
+        return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    }
     static TQuad FromLTWH(float left, float top, float width, float height)
     {
         return {{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}};

@@ -1,13 +1,21 @@
 #pragma once
-// The canvas over an SDL renderer. Quads are gathered into one vertex list per run of quads that
-// share a texture and a blending effect, and each run is one SDL_RenderGeometry call.
+// The canvas over an SDL renderer. Quads are gathered into one run per texture and blending
+// effect; at the end of the run it is one SDL_RenderGeometry call, or, on SDL's software
+// renderer, composited into the target's pixels by the canvas itself.
+//
+// UseImagePx and TexQuad run once per tile of a map: their common case is written here, inline,
+// so that a caller that knows it holds this canvas (the map control does) calls it without
+// virtual dispatch, and their rare cases are functions of their own.
 
 #include "gfx/Canvas.hpp"
+#include "gfx/Compositor.hpp"
 
 #include <SDL.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -22,57 +30,171 @@ public:
     TSDLCanvas& operator=(const TSDLCanvas&) = delete;
 
     bool Initialize() override;
+    // The outermost scene takes the render target's viewport and clip rectangle as they are now:
+    // quads wholly outside them are left out of the scene.
     bool BeginScene() override;
     void EndScene() override;
     // A mapping that reaches outside the texture selects nothing: SDL refuses a whole batch
     // when one texture coordinate leaves the range 0..1.
-    void UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex) override;
-    // Outside a scene nothing is drawn. SDL's software renderer takes every axis-aligned quad for
-    // a plain copy, possibly flipped or mirrored: a mapping turned a quarter is drawn flipped there.
-    void TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect) override;
+    inline void UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex) override;
+    // Outside a scene nothing is drawn. An axis-aligned quad shows, in each target pixel, the
+    // texel of the mapping that the pixel's centre falls on. On SDL's software renderer the canvas
+    // draws such quads itself, compositing exactly (see Compositor.hpp); other quads go to SDL,
+    // whose software renderer takes every axis-aligned quad for a plain copy, possibly flipped or
+    // mirrored: a mapping turned a quarter is drawn flipped there.
+    inline void TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect) override;
 
-    // SDL_RenderGeometry calls made since Initialize.
+    // Runs of quads drawn since Initialize: SDL_RenderGeometry calls, or runs composited here.
     uint64_t DrawCallCount() const { return FDrawCalls; }
+    // Quads taken into runs since Initialize: those not left out as invisible.
+    uint64_t QuadCount() const { return FQuads + static_cast<uint64_t>(FNext - FRun.get()); }
 
 private:
-    // UseImagePx and TexQuad run once per quad: their rare turns are functions of their own, so
-    // that the common turn needs no stack frame.
-    [[gnu::noinline]] void UseOtherImage(const TAtlasImage* image, const TQuad& mapping, int textureIndex);
-    [[gnu::noinline]] void PrepareAndAppendQuad(const TQuad& points, const TColorRect& colors,
-                                                TBlendingEffect effect);
-    void SelectMapping(const TQuad& mapping);
-    void AppendQuad(const TQuad& points);
+    // A quad that is an axis-aligned rectangle, and whose mapping is one too, kept as two
+    // corners of each: top-left and bottom-right, in canvas units and texture pixels. Mirrored
+    // or flipped, a mapping's first corner lies right of or below its second.
+    struct TRectQuad {
+        float Left, Top, Right, Bottom;
+        float MapLeft, MapTop, MapRight, MapBottom;
+    };
+
+    // Whether the quad is a rectangle with its corners in TQuad's order, compared bit for bit so
+    // that a quad built from four numbers is seen to be one without a look at run time.
+    static bool IsRectangle(const TQuad& q)
+    {
+        return std::bit_cast<uint32_t>(q.TopLeft.Y) == std::bit_cast<uint32_t>(q.TopRight.Y) &&
+               std::bit_cast<uint32_t>(q.BottomRight.Y) == std::bit_cast<uint32_t>(q.BottomLeft.Y) &&
+               std::bit_cast<uint32_t>(q.TopLeft.X) == std::bit_cast<uint32_t>(q.BottomLeft.X) &&
+               std::bit_cast<uint32_t>(q.TopRight.X) == std::bit_cast<uint32_t>(q.BottomRight.X);
+    }
+    // A copy made corner by corner, so that the caller's quad need not be in memory: only the rare
+    // case that passes a quad on pays for building one.
+    static TQuad Copy(const TQuad& q)
+    {
+        return {{q.TopLeft.X, q.TopLeft.Y}, {q.TopRight.X, q.TopRight.Y}, {q.BottomRight.X, q.BottomRight.Y},
+                {q.BottomLeft.X, q.BottomLeft.Y}};
+    }
+    // Whether a rectangle from (x0, y0) to (x1, y1), in either order, reaches into the visible area.
+    bool Overlaps(float x0, float y0, float x1, float y1) const
+    {
+        return (x0 > FVisible[0] || x1 > FVisible[0]) && (y0 > FVisible[1] || y1 > FVisible[1]) &&
+               (x0 < FVisible[2] || x1 < FVisible[2]) && (y0 < FVisible[3] || y1 < FVisible[3]);
+    }
+
+    // A value no image pointer has, the canvas being no image: no call matches it.
+    const TAtlasImage* NoImage() const { return reinterpret_cast<const TAtlasImage*>(this); }
+
+    // The rare turns. The quads they take are copies made in the rare turn itself.
+    [[gnu::noinline]] void SelectOther(const TAtlasImage* image, int textureIndex);
+    [[gnu::noinline]] void UseGeneralMapping(const TAtlasImage* image, TQuad mapping, int textureIndex);
+    [[gnu::noinline]] void AppendOther();
+    [[gnu::noinline]] void TexOtherQuad(TQuad points, TColorRect colors, TBlendingEffect effect);
+    void OpenRun(TBlendingEffect effect, const TColorRect& colors);
+    void Append();
+    void UpdateLimit();
+    void TakeVisibleArea();
+    void RestartRun();
     void Flush();
-    void GrowVertices();
+    void DrawGeneralQuad(const TQuad& points, const TQuad& mapping, const TColorRect& colors, TBlendingEffect effect);
+    void SubmitToSDL(const SDL_Vertex* vertices, std::size_t quadCount, SDL_Texture* texture, TBlendingEffect effect);
+    bool SubmitRun();
+    bool CanComposite(SDL_Surface* target, TBlendingEffect effect) const;
+    bool CompositeRun(SDL_Surface* target);
+    void GrowRun();
+    void GrowVertices(std::size_t quadCount);
     void ForgetTexture(SDL_Texture* texture);
-    void GrowIndices(std::size_t quadCount);
 
     TCustomDevice& FDevice;
     SDL_Renderer* FRenderer = nullptr;
     int FSceneDepth = 0;
+    // The part of the canvas that lands on the target, as (left, top) and (right, bottom); empty
+    // outside a scene, so that nothing passes.
+    std::array<float, 4> FVisible{};
 
-    // The last texture looked up, kept while it lives: most quads use the same one.
-    const TAtlasImage* FCachedImage = nullptr;
-    int FCachedIndex = 0;
-    SDL_Texture* FCachedTexture = nullptr;
-    // 1 / width and 1 / height of the texture, once for each coordinate of the four corners.
-    std::array<float, 8> FCachedScale{};
-
+    // What UseImagePx selected: a texture (null: nothing) with its texels and size, and the
+    // mapping. A rectangular mapping is written into the spare slot of the run, where TexQuad
+    // finds it; any other is kept in FSelectedMapping.
     SDL_Texture* FSelectedTexture = nullptr;
-    std::array<SDL_FPoint, 4> FSelectedUV{};
+    const uint32_t* FSelectedTexels = nullptr;
+    int FSelectedWidth = 0;
+    int FSelectedHeight = 0;
+    bool FSelectedIsRectangle = true;
+    TQuad FSelectedMapping;
+    // The image and texture index of the selection while its mapping is a rectangle, so that
+    // selecting them again needs nothing but the mapping written; NoImage() otherwise.
+    const TAtlasImage* FCachedImage = NoImage();
+    int FCachedIndex = 0;
 
-    SDL_Texture* FBatchTexture = nullptr;
-    TBlendingEffect FBatchEffect = TBlendingEffect::Normal;
-    // The corner colours of the last quad, converted once for the run of quads that share them.
-    TColorRect FLastColors = TColorRect::Solid(ColorWhite);
-    std::array<SDL_Color, 4> FLastSDLColors{};
-    // Left uninitialised where unused: the batch is written four vertices at a time.
+    // The run: quads of one texture, effect and set of corner colours, drawn in one go. There is
+    // always a spare slot after the last quad, which holds the selected mapping (and the quad
+    // being added).
+    SDL_Texture* FRunTexture = nullptr;
+    const uint32_t* FRunTexels = nullptr;
+    int FRunWidth = 0;
+    int FRunHeight = 0;
+    TBlendingEffect FRunEffect = TBlendingEffect::Normal;
+    TColorRect FRunColors = TColorRect::Solid(ColorWhite);
+    std::unique_ptr<TRectQuad[]> FRun;
+    TRectQuad* FNext = nullptr;
+    TRectQuad* FLast = nullptr; // the spare slot when the run is full
+    // A plain quad (white corners, Normal) of a rectangular selection joins the run in the
+    // common turn while FNext is below FLimit: FLast when the selection is the run's texture, the
+    // run is plain and a scene is open; the run's first slot otherwise, so that every other case
+    // takes the rare turn.
+    TRectQuad* FLimit = nullptr;
+
+    // Vertices for SDL_RenderGeometry, written from the run when it goes to SDL. Left
+    // uninitialised where unused.
     std::unique_ptr<SDL_Vertex[]> FVertices;
-    std::size_t FVertexCount = 0;
     std::size_t FVertexCapacity = 0;
     // Always the same pattern, two triangles per quad; it only grows, never rewritten.
     std::vector<int> FIndices;
     uint64_t FDrawCalls = 0;
+    uint64_t FQuads = 0;
 };
+
+inline void TSDLCanvas::UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
+{
+    if (!IsRectangle(mapping)) [[unlikely]]
+        return UseGeneralMapping(image, Copy(mapping), textureIndex);
+    FNext->MapLeft = mapping.TopLeft.X;
+    FNext->MapTop = mapping.TopLeft.Y;
+    FNext->MapRight = mapping.BottomRight.X;
+    FNext->MapBottom = mapping.BottomRight.Y;
+    if (image != FCachedImage || textureIndex != FCachedIndex) [[unlikely]]
+        SelectOther(image, textureIndex);
+}
+
+// The visibility test comes before anything else is looked at: most quads of a large map are not
+// visible, and cost no more.
+inline void TSDLCanvas::TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect)
+{
+    const bool plain = effect == TBlendingEffect::Normal && colors.TopLeft == ColorWhite &&
+                       colors.TopRight == ColorWhite && colors.BottomRight == ColorWhite &&
+                       colors.BottomLeft == ColorWhite;
+    if (!plain || !IsRectangle(points)) [[unlikely]]
+        return TexOtherQuad(Copy(points), colors, effect);
+    const float x0 = points.TopLeft.X;
+    const float y0 = points.TopLeft.Y;
+    const float x1 = points.BottomRight.X;
+    const float y1 = points.BottomRight.Y;
+    if (!Overlaps(x0, y0, x1, y1))
+        return;
+    FNext->Left = x0;
+    FNext->Top = y0;
+    FNext->Right = x1;
+    FNext->Bottom = y1;
+    if (FNext >= FLimit) [[unlikely]]
+        return AppendOther();
+    Append();
+}
+
+// The quad in the spare slot joins the run; the next slot takes the selected mapping, which holds
+// for a further quad until another is selected.
+inline void TSDLCanvas::Append()
+{
+    std::memcpy(&FNext[1].MapLeft, &FNext[0].MapLeft, 4 * sizeof(float));
+    ++FNext;
+}
 
 } // namespace gfx

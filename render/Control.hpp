@@ -45,23 +45,6 @@ private:
     void LoadTilesetImages();
     void LoadTilesetImage(const TTileset& tileset, gfx::TAtlasImage& image) const;
     void RenderOrthogonal();
-    // What drawing the cells of one tileset takes, copied out of the map so that it stays in
-    // registers across the canvas's calls.
-    struct TTileSource {
-        TGIDRange Owner; // the gids it serves; empty at first, so the first cell looks its owner up
-        TTileGeometry Geometry;
-        const gfx::TAtlasImage* Image = nullptr;
-        bool Drawable = false; // false also when no tileset owns the gids
-    };
-
-    // The layer's cells on the map's grid, then those of each of its chunks at their own place.
-    void RenderTileLayer(const TLayer& layer);
-    // Draws `cells`, `width` to a row and at most `height` rows, the first at map column
-    // `firstColumn`, row `firstRow`.
-    void RenderCells(const std::vector<int32_t>& cells, std::size_t width, std::size_t height, int32_t firstColumn,
-                     int32_t firstRow, TTileSource& source);
-    TTileSource SourceOf(const TGIDRange& owner) const;
-    const gfx::TAtlasImage* TilesetImage(std::size_t index) const;
     void RenderIsometric();
     void RenderStaggered();
     void RenderObjects();

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -23,15 +22,6 @@ using testsupport::PixelAt;
 using testsupport::PixelRef;
 using testsupport::SavePng;
 using testsupport::SurfacePtr;
-
-// Every channel of `a` within `tolerance` of that of `b`: SDL blends in 8 bits, dividing by 256.
-inline bool ChannelsNear(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
-}
 
 // Pixel (x, y) of local tile `tile` of tileset `set`: red names the tile, green and blue the pixel.
 constexpr uint32_t TileTexel(int set, int tile, int x, int y)

@@ -1,6 +1,7 @@
 // The map control drawing small maps of our own into a software renderer, checked pixel by pixel.
 
 #include "tests/GfxTestSupport.hpp"
+#include "tests/MapText.hpp"
 #include "testsupport/Folders.hpp"
 #include "testsupport/JsonTwin.hpp"
 #include "testsupport/XmlWriter.hpp"
@@ -29,6 +30,9 @@ namespace {
 
 using gfxtest::ShowsTile;
 using gfxtest::TilesetPicture;
+using maptext::ChunkedLayerElement;
+using maptext::LayerElement;
+using maptext::MapDocument;
 using tiled::GIDFlagFlip;
 using tiled::GIDFlagMirror;
 using tiled::TControlAccess;
@@ -43,29 +47,6 @@ std::string TilesetElement(int firstGid, const std::string& image, const Tileset
     xml.Open("tileset", {{"firstgid", firstGid}, {"name", "set"}, {"tilewidth", p.TileWidth},
                          {"tileheight", p.TileHeight}, {"margin", p.Margin}, {"spacing", p.Spacing}});
     xml.Leaf("image", {{"source", image}, {"width", p.Width()}, {"height", p.Height()}});
-    xml.Close();
-    return xml.Text();
-}
-
-// A layer named "layer" with the attributes `extra` and the cells in CSV.
-std::string LayerElement(const std::vector<uint32_t>& cells, const Attrs& extra = {})
-{
-    XmlWriter xml(Fragment);
-    Attrs attributes{{"name", "layer"}};
-    attributes.insert(attributes.end(), extra.begin(), extra.end());
-    xml.Open("layer", attributes);
-    xml.Data(testsupport::Grid(static_cast<int>(cells.size()), 1, cells), testsupport::Encoding::Csv);
-    xml.Close();
-    return xml.Text();
-}
-
-std::string MapDocument(int width, int height, int tileWidth, int tileHeight, const std::string& body,
-                        const std::string& orientation = "orthogonal")
-{
-    XmlWriter xml;
-    xml.Open("map", {{"version", "1.0"}, {"orientation", orientation}, {"width", width}, {"height", height},
-                     {"tilewidth", tileWidth}, {"tileheight", tileHeight}});
-    xml.Lines(body);
     xml.Close();
     return xml.Text();
 }
@@ -230,7 +211,7 @@ TEST_F(ControlTest, LaterLayersBlendOverEarlierOnesAndOpacityIsNotApplied)
     scene.Render();
     EXPECT_TRUE(ShowsTile(scene.Target, 8, 0, 8, 8, 0, 0));
     // Half red over tile 0's pixel (0, 0), which is 0xFF010000.
-    EXPECT_PRED3(gfxtest::ChannelsNear, scene.Target.Pixel(0, 0), 0xFF800000u, 2);
+    EXPECT_EQ(scene.Target.Pixel(0, 0), 0xFF800000u);
 }
 
 TEST_F(ControlTest, InvisibleLayersObjectGroupsAndImageLayersAreSkipped)
@@ -484,32 +465,6 @@ TEST_F(ControlTest, TilesWhoseRectangleDoesNotFit32BitsAreNotDrawn)
         EXPECT_TRUE(ShowsTile(scene.Target, 0, 0, 8, 8, 0, 0));
         EXPECT_EQ(scene.Target.CountOtherThan(0), 64);
     }
-}
-
-// A chunk of an infinite map's layer: its place and size in tiles, and the cells it holds.
-struct ChunkCells {
-    int X, Y, Width, Height;
-    std::vector<uint32_t> Cells;
-};
-
-// A layer named "layer" with the attributes `extra` and its cells in chunks, in CSV.
-std::string ChunkedLayerElement(const std::vector<ChunkCells>& chunks, const Attrs& extra = {})
-{
-    XmlWriter xml(Fragment);
-    Attrs attributes{{"name", "layer"}};
-    attributes.insert(attributes.end(), extra.begin(), extra.end());
-    xml.Open("layer", attributes);
-    xml.Open("data", {{"encoding", "csv"}});
-    for (const ChunkCells& chunk : chunks) {
-        std::string csv;
-        for (uint32_t cell : chunk.Cells)
-            csv += (csv.empty() ? "" : ",") + std::to_string(cell);
-        xml.TextElement("chunk", {{"x", chunk.X}, {"y", chunk.Y}, {"width", chunk.Width}, {"height", chunk.Height}},
-                        csv);
-    }
-    xml.Close();
-    xml.Close();
-    return xml.Text();
 }
 
 TEST_F(ControlTest, ChunkCellsAreDrawnAtTheirTileCoordinates)

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # End to end: starts the real viewer under a virtual X display from a folder that holds testdata/,
 # checks where the "Load Map" button is, clicks it with a real X input event, and compares the
-# window's pixels with what tmxrender draws for the same map.
+# window's pixels with the picture mappicture works out for the map without the renderer, and
+# with what tmxrender draws for it.
 #
-#   e2e_viewer.sh TMXVIEWER TMXRENDER TESTDATA_DIR
+#   e2e_viewer.sh TMXVIEWER TMXRENDER MAPPICTURE TESTDATA_DIR [RENDERER]
 #
+# RENDERER is the SDL render driver the viewer is made to use: "software" (the default), whose
+# pixels must match exactly; "opengl" (Mesa under Xvfb), whose blending in 8-bit fixed point may
+# leave a translucent pixel one level off; or "any", the viewer's own choice, which on Mesa's CPU
+# rasteriser is the software renderer and so must match exactly too.
 # Pictures of a failed run are left in ./viewer_e2e/.
 set -euo pipefail
 
@@ -14,16 +19,18 @@ fi
 
 viewer=$(realpath "$1")
 render=$(realpath "$2")
-testdata=$(realpath "$3")
+mappicture=$(realpath "$3")
+testdata=$(realpath "$4")
+renderer=${5:-software}
 
 readonly CLIENT_W=1080 CLIENT_H=715
 readonly BUTTON="97x22+16+16"          # the button's rectangle in the client area, WxH+X+Y
 readonly BUTTON_BOX="16,16 112,37"     # the same, as corners for ImageMagick's -draw
 readonly BACKGROUND=white              # the window's own background under the map
 readonly TRIES=60                      # half-second polls; the sanitizer build is slow
-# tmxrender draws onto a transparent picture, where SDL's blending leaves an alpha of 254 here and
-# there; put back over the background, such a pixel may be a level or two off the window's.
-readonly FUZZ=2%
+readonly BACKGROUND_ARGB=0xFFFFFFFF
+if [ "$renderer" = opengl ]; then FUZZ=1%; else FUZZ=0; fi
+readonly FUZZ
 
 artifacts="$PWD/viewer_e2e"
 rm -rf "$artifacts"
@@ -45,10 +52,13 @@ fail() {
 
 ln -s "$testdata" "$run/testdata"
 cd "$run"
-# SDL's software renderer for pixels that tmxrender reproduces exactly. Without the second setting
-# SDL would load Mesa only to ask whether it could back the window with GL, and Mesa's leaks
-# would hide behind a library unloaded before the leak report.
-env -u SDL_VIDEODRIVER SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$viewer" >"$artifacts/viewer.log" 2>&1 &
+# With the software renderer, SDL_FRAMEBUFFER_ACCELERATION=0 keeps SDL from loading Mesa only to
+# ask whether it could back the window with GL: Mesa's leaks would hide behind a library unloaded
+# before the leak report.
+driver=(SDL_RENDER_DRIVER="$renderer")
+[ "$renderer" = any ] && driver=()
+env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER "${driver[@]}" SDL_FRAMEBUFFER_ACCELERATION=0 "$viewer" \
+  >"$artifacts/viewer.log" 2>&1 &
 viewer_pid=$!
 
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "^TMX Viewer$" | head -n1) ||
@@ -84,10 +94,14 @@ for ((i = 0; ; i++)); do
   sleep 0.5
 done
 
-# What the window should show once the map is loaded: tmxrender's picture over the background.
+# What the window should show once the map is loaded, worked out without the renderer.
+"$mappicture" testdata/desert.tmx testdata "$artifacts/expected.png" "$CLIENT_W" "$CLIENT_H" "$BACKGROUND_ARGB" ||
+  fail "mappicture failed"
+convert "$artifacts/expected.png" -alpha off "$artifacts/expected.png"
+# tmxrender's picture of the map over the background, to be compared as well.
 "$render" testdata/desert.tmx "$artifacts/map.png" --asset-root testdata/ || fail "tmxrender failed"
 convert -size "${CLIENT_W}x${CLIENT_H}" "xc:$BACKGROUND" "$artifacts/map.png" -geometry +0+0 -composite \
-  -alpha off "$artifacts/expected.png"
+  -alpha off "$artifacts/rendered.png"
 
 xdotool mousemove --window "$window" 64 27 click 1
 
@@ -95,9 +109,11 @@ for ((i = 0; ; i++)); do
   screenshot "$artifacts/after.png"
   outside=$(differing_outside_button "$artifacts/after.png" "$artifacts/expected.png")
   [ "$outside" = "0" ] && break
-  [ "$i" -lt "$TRIES" ] || fail "after the click, $outside pixels outside the button differ from tmxrender's map"
+  [ "$i" -lt "$TRIES" ] || fail "after the click, $outside pixels outside the button differ from the map's picture"
   sleep 0.5
 done
+from_tmxrender=$(differing_outside_button "$artifacts/after.png" "$artifacts/rendered.png")
+[ "$from_tmxrender" = "0" ] || fail "$from_tmxrender pixels outside the button differ from tmxrender's map"
 
 inside=$(differing_in_button "$artifacts/after.png" "$artifacts/expected.png")
 [ "$inside" -ge $((97 * 22 * 9 / 10)) ] || fail "only $inside pixels of the button's rectangle cover the map"
@@ -111,4 +127,4 @@ viewer_pid=""
 [ "$status" = "0" ] || fail "the viewer exited with status $status"
 grep -qE "Sanitizer|runtime error" "$artifacts/viewer.log" && fail "the sanitizers reported a fault"
 rm -rf "$artifacts"
-echo "viewer e2e: button at $BUTTON, map matches tmxrender outside it, clean exit"
+echo "viewer e2e ($renderer): button at $BUTTON, map matches its worked-out picture and tmxrender outside it, clean exit"

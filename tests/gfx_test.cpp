@@ -12,12 +12,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
 using gfx::TBlendingEffect;
 using gfx::TQuad;
-using gfxtest::ChannelsNear;
 using gfxtest::ShowsTile;
 using gfxtest::SoftwareTarget;
 using gfxtest::TileTexel;
@@ -111,19 +112,32 @@ const MappingCase MappingCases[] = {
     {"both", [](const TQuad& q) { return q.Flip().Mirror(); }, true, true, {2, 3, 0, 1}},
 };
 
+// A quad whose corners run right to left or bottom to top turns the picture as a mapping would.
 TEST_F(GfxTest, CornerKOfTheQuadTakesCornerKOfTheMapping)
 {
-    for (const MappingCase& c : MappingCases) {
-        SCOPED_TRACE(c.Name);
-        SoftwareTarget target(10, 10);
-        gfx::TAtlasImage image(*target.Device, true);
-        ASSERT_TRUE(image.LoadFromFile(TwoTilesPng()));
-        ASSERT_TRUE(target.Canvas->BeginScene());
-        Draw(*target.Canvas, image, c.Turn(TQuad::FromLTWH(4, 0, 4, 4)), TQuad::FromLTWH(2, 3, 4, 4));
-        target.Canvas->EndScene();
-        EXPECT_TRUE(ShowsTile(target, 2, 3, 4, 4, 0, 1, c.Flip, c.Mirror));
-        EXPECT_EQ(target.CountOtherThan(0), 16);
-    }
+    struct Positions {
+        const char* Name;
+        TQuad Points;
+        bool Flip;
+        bool Mirror;
+    };
+    const Positions positions[] = {
+        {"left to right", TQuad::FromLTWH(2, 3, 4, 4), false, false},
+        {"right to left", TQuad::FromLTRB(6, 3, 2, 7), false, true},
+        {"bottom to top", TQuad::FromLTRB(2, 7, 6, 3), true, false},
+    };
+    for (const Positions& p : positions)
+        for (const MappingCase& c : MappingCases) {
+            SCOPED_TRACE(std::string(p.Name) + ", " + c.Name);
+            SoftwareTarget target(10, 10);
+            gfx::TAtlasImage image(*target.Device, true);
+            ASSERT_TRUE(image.LoadFromFile(TwoTilesPng()));
+            ASSERT_TRUE(target.Canvas->BeginScene());
+            Draw(*target.Canvas, image, c.Turn(TQuad::FromLTWH(4, 0, 4, 4)), p.Points);
+            target.Canvas->EndScene();
+            EXPECT_TRUE(ShowsTile(target, 2, 3, 4, 4, 0, 1, c.Flip != p.Flip, c.Mirror != p.Mirror));
+            EXPECT_EQ(target.CountOtherThan(0), 16);
+        }
 }
 
 // A quad that is no axis-aligned rectangle is drawn as two triangles; each corner still takes its
@@ -186,6 +200,12 @@ TEST_F(GfxTest, NormalBlendingIsSourceOverWithStraightAlpha)
         {"vertex colour multiplies texel", 0xFF000000, 0xFFFFFFFF, 0xFF8040FF, TBlendingEffect::Normal,
          0xFF8040FF},
         {"None replaces", 0xFF0000FF, 0x80FF0000, 0xFFFFFFFF, TBlendingEffect::None, 0x80FF0000},
+        // Worked out by hand with the rounded formula (see compositing_test's SourceOver).
+        {"alpha 254 over opaque stays opaque", 0xFF0000FF, 0xFEFF0000, 0xFFFFFFFF, TBlendingEffect::Normal,
+         0xFFFE0001},
+        {"translucent over empty keeps its colour and alpha", 0x00000000, 0x0F102030, 0xFFFFFFFF,
+         TBlendingEffect::Normal, 0x0F102030},
+        {"half red over half blue", 0x800000FF, 0x80FF0000, 0xFFFFFFFF, TBlendingEffect::Normal, 0xC0AA0055},
     };
     for (const BlendCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -196,7 +216,7 @@ TEST_F(GfxTest, NormalBlendingIsSourceOverWithStraightAlpha)
         Draw(*target.Canvas, image, TQuad::FromLTWH(0, 0, 2, 2), TQuad::FromLTWH(0, 0, 2, 2), c.Effect,
              gfx::TColorRect::Solid(c.VertexColour));
         target.Canvas->EndScene();
-        EXPECT_PRED3(ChannelsNear, target.Pixel(1, 1), c.Expected, 2);
+        EXPECT_EQ(target.Pixel(1, 1), c.Expected);
     }
 }
 
@@ -334,7 +354,10 @@ TEST_F(GfxTest, AFileThatCannotBeDecodedLeavesNoTexture)
     std::filesystem::copy_file(TwoTilesPng(), scratch.Path() / "tiles.dat");
     scratch.Write("garbage.png", "not a picture at all");
     scratch.Write("empty.png", "");
-    const char* cases[] = {"missing.png", "tiles.dat", "garbage.png", "empty.png", "folder.png", ""};
+    // Neither is opened as a file: the FIFO, which nobody writes to, would block for ever.
+    ASSERT_EQ(::mkfifo((scratch.Path() / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", scratch.Path() / "zero.png");
+    const char* cases[] = {"missing.png", "tiles.dat", "garbage.png", "empty.png", "folder.png", "fifo.png", "zero.png", ""};
     for (const char* name : cases) {
         SCOPED_TRACE(name);
         SoftwareTarget target(1, 1);

@@ -463,6 +463,148 @@ TEST(LayerData, LaterDataElementsAddToTheListAndCsvReplacesIt)
     EXPECT_EQ(replaced.Data.Data, Cells({7, 8}));
 }
 
+// Each compressed `data` child once doubled the list's room and then shrank it to fit, copying
+// every cell before it twice: 100,000 children took nearly two minutes.
+TEST(LayerData, ManyDataElementsAndChunksKeepEveryCell)
+{
+    constexpr uint32_t Children = 100000;
+    const CellForm& zlibForm = CellForms[2];
+    const auto cell = [](uint32_t i) { return i % 7 + 1; };
+    std::string elements;
+    std::string chunks;
+    for (uint32_t i = 0; i < Children; ++i) {
+        const CellForm& form = CellForms[1 + i % 5]; // every form that appends
+        elements += "<data " + form.attributes + ">" + form.encode({cell(i)}) + "</data>";
+        chunks += Chunk("x=\"" + std::to_string(i) + R"(" width="1" height="1")", zlibForm.encode({cell(i)}));
+    }
+    const TLayer layer = LoadLayer("<layer>" + elements + "</layer>", R"(width="1" height="1")");
+    ASSERT_EQ(layer.Data.Data.size(), Children);
+    for (uint32_t i = 0; i < Children; ++i)
+        ASSERT_EQ(layer.Data.Data[i], static_cast<int32_t>(cell(i))) << i;
+
+    const TLayer infinite =
+        LoadLayer("<layer><data " + zlibForm.attributes + ">" + chunks + "</data></layer>", InfiniteMap);
+    ASSERT_EQ(infinite.Data.Chunks.size(), Children);
+    for (uint32_t i = 0; i < Children; ++i) {
+        ASSERT_EQ(infinite.Data.Chunks[i].X, static_cast<int32_t>(i));
+        ASSERT_EQ(infinite.Data.Chunks[i].Data, Cells({cell(i)})) << i;
+    }
+}
+
+constexpr std::string_view TooLarge = "Layer data decodes to more than 256 MiB (67108864 cells)";
+
+// The limit counts the cells of one element, its chunks' and the layer's earlier elements'
+// included; the decoder is told of those earlier cells, so that the edge is reached cheaply.
+// Eight cells fit when eight are left; with seven, two or none left, every form fails: where the
+// end shows after the cells are in (CSV, Base64, a stream that fits its room) and where a stream
+// outgrows the room it may have (zlib after libdeflate, zstd without a stated size).
+TEST(LayerData, EveryFormFailsPastTheLimitOfDecodedCells)
+{
+    const std::vector<uint32_t> eight = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::string bytes = CellBytes(eight);
+    const struct {
+        std::string name;
+        TEncodingType encoding;
+        TCompressionType compression;
+        std::string text; // empty: `tile` elements
+        std::size_t expectedCells;
+    } forms[] = {
+        {"csv", TEncodingType::etCSV, TCompressionType::ctNone, "1,2,3,4,5,6,7,8", 8},
+        {"base64", TEncodingType::etBase64, TCompressionType::ctNone, Base64(bytes), 8},
+        {"zlib sized", TEncodingType::etBase64, TCompressionType::ctZLib, Base64(Compress(bytes)), 8},
+        {"zlib unsized", TEncodingType::etBase64, TCompressionType::ctZLib, Base64(Compress(bytes)), 1},
+        {"gzip", TEncodingType::etBase64, TCompressionType::ctGZip, Base64(Compress(bytes, Wrapper::GZip)), 0},
+        {"zstd", TEncodingType::etBase64, TCompressionType::ctZstd, Base64(ZstdCompress(bytes)), 0},
+        {"zstd unsized", TEncodingType::etBase64, TCompressionType::ctZstd,
+         Base64(ZstdCompress(bytes, false, false)), 1},
+        {"elements", TEncodingType::etNone, TCompressionType::ctNone, "", 0},
+    };
+    for (const auto& form : forms) {
+        for (const std::size_t left : {8, 7, 2, 0}) {
+            SCOPED_TRACE(form.name + ", cells left: " + std::to_string(left));
+            TDataDecoder decoder(form.encoding, form.compression, MaxDecodedCells - left);
+            std::vector<int32_t> cells;
+            const auto decode = [&] {
+                if (form.text.empty()) {
+                    for (uint32_t cell : eight)
+                        decoder.AppendTile(cells, static_cast<int32_t>(cell));
+                } else {
+                    decoder.DecodeText(form.text, form.expectedCells, cells);
+                }
+            };
+            if (left < eight.size()) {
+                ExpectError<DecompressionError>(decode, TooLarge);
+                EXPECT_LE(cells.capacity(), left + 2);
+                continue;
+            }
+            decode();
+            EXPECT_EQ(cells, Cells({1, 2, 3, 4, 5, 6, 7, 8}));
+            EXPECT_EQ(decoder.Decoded(), MaxDecodedCells);
+        }
+    }
+}
+
+TEST(LayerData, ChunksOfOneElementShareTheLimit)
+{
+    const std::string text = Base64(Compress(CellBytes({1, 2, 3, 4})));
+    TDataDecoder decoder(TEncodingType::etBase64, TCompressionType::ctZLib, MaxDecodedCells - 6);
+    std::vector<int32_t> first;
+    std::vector<int32_t> second;
+    decoder.DecodeText(text, 4, first);
+    EXPECT_EQ(first, Cells({1, 2, 3, 4}));
+    ExpectError<DecompressionError>([&] { decoder.DecodeText(text, 4, second); }, TooLarge);
+}
+
+// Zeros compress about a thousandfold with deflate, and far more with zstd: a stream of one cell
+// past the limit is a few hundred kilobytes. Built once, without keeping the zeros.
+struct PastTheLimit {
+    std::string zlib;
+    std::string gzip;
+    std::string zstdUnsized;
+    std::string halfZstd; // one cell more than half the limit
+};
+
+const PastTheLimit& StreamsPastTheLimit()
+{
+    static const PastTheLimit streams = [] {
+        PastTheLimit s;
+        std::string zeros(MaxDecodedCells * 4 + 4, '\0');
+        s.zlib = Base64(Compress(zeros));
+        s.gzip = Base64(Compress(zeros, Wrapper::GZip));
+        s.zstdUnsized = Base64(ZstdCompress(zeros, false, false));
+        zeros.resize(MaxDecodedCells * 2 + 4);
+        s.halfZstd = Base64(ZstdCompress(zeros));
+        return s;
+    }();
+    return streams;
+}
+
+TEST(LayerData, MapsWhoseDataDecodesPastTheLimitFailNamingIt)
+{
+    const PastTheLimit& streams = StreamsPastTheLimit();
+    const std::string zlib = R"(encoding="base64" compression="zlib")";
+    const std::string zstd = R"(encoding="base64" compression="zstd")";
+    const std::string half = "<data " + zstd + ">" + streams.halfZstd + "</data>";
+    const struct {
+        std::string name;
+        std::string layer;
+        std::string mapSize;
+    } cases[] = {
+        {"zlib, a map smaller than its data", DataElement(zlib, streams.zlib), R"(width="1" height="1")"},
+        {"gzip", DataElement(R"(encoding="base64" compression="gzip")", streams.gzip), ""},
+        {"zstd without a stated size", DataElement(zstd, streams.zstdUnsized), ""},
+        {"two data elements of half", "<layer>" + half + half + "</layer>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        TTiledMap map;
+        ExpectError<DecompressionError>(
+            [&] { testsupport::LoadMapText(dir, map, "<map " + c.mapSize + ">" + c.layer + "</map>"); }, TooLarge);
+        EXPECT_FALSE(map.Active());
+    }
+}
+
 TEST(LayerData, LargeStreamsKeepEveryCell)
 {
     // Longer than any first guess of the room needed, and with two bytes left over that belong to

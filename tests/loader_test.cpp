@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tiled {
 namespace {
@@ -228,6 +229,8 @@ TEST(Loader, FileErrorsNameTheFileAndLeaveTheMapAsItWasButInactive)
 {
     ScratchDir dir;
     std::filesystem::create_directories(dir.Path() / "folder.tmx");
+    // Nobody ever writes to the FIFO: opening it for reading as a file would wait for ever.
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo.tmx").c_str(), 0600), 0);
     const std::string good = dir.Write("good.tmx", R"(<map width="7"><layer name="kept"/></map>)");
     const struct {
         std::string file;
@@ -236,6 +239,9 @@ TEST(Loader, FileErrorsNameTheFileAndLeaveTheMapAsItWasButInactive)
         {dir.Path().string() + "/missing.tmx", "No such file or directory"},
         {dir.Path().string() + "/nowhere/missing.tmx", "No such file or directory"},
         {dir.Path().string() + "/folder.tmx", "Is a directory"},
+        {dir.Path().string() + "/fifo.tmx", "Not a regular file"},
+        {"/dev/zero", "Not a regular file"}, // would read for ever
+        {"/dev/null", "Not a regular file"},
     };
     for (const auto& c : cases) {
         TTiledMap map;
@@ -248,6 +254,14 @@ TEST(Loader, FileErrorsNameTheFileAndLeaveTheMapAsItWasButInactive)
         ASSERT_EQ(map.Layers().size(), 1u);
         EXPECT_EQ(map.Layers()[0].Name, "kept");
     }
+}
+
+// A file of the kernel's says it is empty and yet gives text when read; a file that keeps growing
+// does the same. What is read is what the file held when it was opened.
+TEST(Loader, ReadingStopsAtTheSizeTheFileHadWhenOpened)
+{
+    TTiledMap map;
+    ExpectError<FormatError>([&] { map.LoadFromTMX("/proc/self/status"); }, "Root element of TMX file must be <map>");
 }
 
 TEST(Loader, MalformedXmlRaisesTheParserErrorWithItsOffset)

@@ -144,6 +144,26 @@ TEST(Objects, ShapeChildrenSetThePrimitiveAndPoints)
     }
 }
 
+// Each shape's points were once appended into room made exactly to size, so that every shape
+// copied all the points before it: 100,000 shapes took over ten minutes.
+TEST(Objects, ManyShapesInOneObjectKeepEveryPoint)
+{
+    constexpr int Shapes = 100000;
+    std::string children;
+    for (int i = 0; i < Shapes; ++i)
+        children += i % 2 ? R"(<polyline points="0,0 1,1 2,2"/>)" : R"(<polygon points="0,0 1,1 2,2"/>)";
+    ScratchDir dir;
+    TTiledMap map;
+    Load(map, dir, "<objectgroup><object>" + children + "</object></objectgroup>");
+    const TTiledObject& object = map.Layers().at(0).Objects.at(0);
+    EXPECT_EQ(object.Primitive, TTileObjectPrimitive::topPolyLine);
+    ASSERT_EQ(object.Points.size(), 3u * Shapes);
+    for (std::size_t i = 0; i < object.Points.size(); ++i) {
+        const auto expected = static_cast<float>(i % 3);
+        ASSERT_EQ(object.Points[i], (TPoint2f{expected, expected})) << i;
+    }
+}
+
 TEST(Objects, PointsTextThatIsNoListOfPairsRaises)
 {
     const struct {

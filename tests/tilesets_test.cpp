@@ -2,7 +2,11 @@
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tiled {
 namespace {
@@ -236,6 +240,113 @@ TEST(Tilesets, CollisionGroupsJoinTheLayerListWhereTheTilesetStands)
     // The two records are copies: changing one leaves the other.
     map.Layers()[1].Objects.clear();
     EXPECT_EQ(map.Tilesets()[0].Tiles[0].ObjectGroup[0].Objects.size(), 2u);
+}
+
+// Counts how often a file is opened, as the system tells it.
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::string& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(fd_, file.c_str(), IN_OPEN), 0) << file;
+    }
+    ~OpenCounter() { ::close(fd_); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    // The opens since the last call.
+    int Opens() const
+    {
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
+        }
+        return opens;
+    }
+
+private:
+    int fd_;
+};
+
+std::vector<std::string> LayerNames(const TTiledMap& map)
+{
+    std::vector<std::string> names;
+    for (const TLayer& layer : map.Layers())
+        names.push_back(layer.Name);
+    return names;
+}
+
+// A small map may name one large file hundreds of times; reading it each time made 4 GB of a
+// 1.4 MB file. Each reference still gets a tileset of its own, and the collision groups join the
+// layer list each time, as if the file had been read again.
+TEST(Tilesets, AFileNamedSeveralTimesIsReadOncePerLoadAndCopiedForEachReference)
+{
+    ScratchDir dir;
+    const std::string tsx = dir.Write("shared.tsx", R"(<tileset name="shared" tilewidth="8">
+      <tile id="4"><objectgroup name="wall"><object x="1"/></objectgroup></tile>
+      <tile id="5"><objectgroup name="door"/></tile></tileset>)");
+    std::filesystem::create_directories(dir.Path() / "sub");
+    const std::string mapFile = dir.Write("m.tmx", R"(<map>
+      <layer name="before"/>
+      <tileset firstgid="1" source="shared.tsx"/>
+      <layer name="between"/>
+      <tileset firstgid="101" source="./shared.tsx"/>
+      <tileset firstgid="201" source="sub/..\shared.tsx"/>
+      <layer name="after"/></map>)");
+    const OpenCounter counter(tsx);
+    TTiledMap map;
+    map.LoadFromTMX(mapFile);
+    EXPECT_EQ(counter.Opens(), 1);
+
+    EXPECT_EQ(LayerNames(map), (std::vector<std::string>{"before", "wall", "door", "between", "wall", "door", "wall",
+                                                         "door", "after"}));
+    EXPECT_EQ(map.Layers()[4].Objects.at(0).X, 1.0f);
+    const struct {
+        int32_t firstGid;
+        const char* source;
+    } expected[] = {{1, "shared.tsx"}, {101, "./shared.tsx"}, {201, "sub/..\\shared.tsx"}};
+    ASSERT_EQ(map.Tilesets().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TTileset& tileset = map.Tilesets()[i];
+        EXPECT_EQ(tileset.FirstGID, expected[i].firstGid);
+        EXPECT_EQ(tileset.Source, expected[i].source);
+        EXPECT_EQ(tileset.Name, "shared");
+        EXPECT_EQ(tileset.TileWidth, 8);
+        ASSERT_EQ(tileset.Tiles.size(), 2u);
+        EXPECT_EQ(tileset.Tiles[0].ObjectGroup.at(0).Name, "wall");
+    }
+    // Copies: a change to one record leaves the others.
+    map.Tilesets()[0].Tiles[0].ObjectGroup[0].Objects.clear();
+    map.Layers()[1].Name = "changed";
+    EXPECT_EQ(map.Tilesets()[1].Tiles[0].ObjectGroup[0].Objects.size(), 1u);
+    EXPECT_EQ(map.Layers()[4].Name, "wall");
+
+    // Once per load: the next load reads the file again, so that a changed file is seen.
+    map.LoadFromTMX(mapFile);
+    EXPECT_EQ(counter.Opens(), 1);
+    EXPECT_EQ(map.Tilesets().size(), 3u);
+}
+
+// A source may climb out of the map's folder to anything on the machine: /dev/zero gave an
+// endless read, a FIFO without a writer a load that never returned.
+TEST(Tilesets, ASourceThatIsNoRegularFileFailsAtOnce)
+{
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe.tsx").c_str(), 0600), 0);
+    // Up from the map's folder to the root, one "../" per folder.
+    const std::filesystem::path folders = dir.Path().relative_path();
+    std::string up;
+    for (auto depth = std::distance(folders.begin(), folders.end()); depth > 0; --depth)
+        up += "../";
+    for (const std::string& source : {up + "dev/zero", std::string("pipe.tsx")}) {
+        SCOPED_TRACE(source);
+        TTiledMap map;
+        const std::string mapFile = dir.Write("m.tmx", "<map><tileset firstgid=\"1\" source=\"" + source + "\"/></map>");
+        ExpectError<FileError>([&] { map.LoadFromTMX(mapFile); },
+                               "Cannot open file \"" + dir.Path().string() + "/" + source + "\". Not a regular file");
+        EXPECT_TRUE(map.Tilesets().empty());
+    }
 }
 
 TEST(Tilesets, TsxThatCannotBeReadAddsNoTileset)

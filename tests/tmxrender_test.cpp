@@ -15,7 +15,6 @@
 
 namespace {
 
-using gfxtest::ChannelsNear;
 using gfxtest::TileTexel;
 
 struct RunResult {
@@ -92,9 +91,9 @@ TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
         EXPECT_EQ(picture->h, 16);
         EXPECT_EQ(gfxtest::PixelAt(picture.get(), 5, 3), TileTexel(0, 0, 5, 3));
         // Half-transparent glass over nothing keeps its own colour at its own alpha.
-        EXPECT_PRED3(ChannelsNear, gfxtest::PixelAt(picture.get(), 12, 4), Glass, 2);
+        EXPECT_EQ(gfxtest::PixelAt(picture.get(), 12, 4), Glass);
         // Over an opaque tile it is ordinary source-over: tile 1's pixel (0, 0) is 0xFF020000.
-        EXPECT_PRED3(ChannelsNear, gfxtest::PixelAt(picture.get(), 0, 8), 0xFF812010u, 2);
+        EXPECT_EQ(gfxtest::PixelAt(picture.get(), 0, 8), 0xFF812010u);
         EXPECT_EQ(gfxtest::PixelAt(picture.get(), 12, 12), 0u);
         std::filesystem::remove(Out());
     }

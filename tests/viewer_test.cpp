@@ -47,6 +47,7 @@ public:
     ~RecordingDevice() override { FLog.push_back("device freed"); }
     bool Initialize() override { return FBehaviour.DeviceInitializes && FInner->Initialize(); }
     SDL_Renderer* Renderer() const override { return FInner->Renderer(); }
+    SDL_Surface* SoftwareTarget() const override { return FInner->SoftwareTarget(); }
 
 private:
     Log& FLog;

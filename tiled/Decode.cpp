@@ -42,6 +42,15 @@ constexpr std::array<uint32_t, 256> Base64Fourth = MakeShiftedBase64Table<0>();
 // Room that DecodeBase64 needs for `text`: its bytes and one more for the last whole group's store.
 std::size_t Base64Room(std::string_view text) { return text.size() / 4 * 3 + 4; }
 
+// The bytes DecodeBase64 makes of `text`: three for every four characters of the alphabet, and
+// one or two for a final two or three.
+std::size_t Base64Bytes(std::string_view text)
+{
+    const auto characters = static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return Base64Table[static_cast<unsigned char>(c)] >= 0; }));
+    return characters / 4 * 3 + (characters % 4 == 0 ? 0 : characters % 4 - 1);
+}
+
 // Decodes Base64 into `out`, which has Base64Room(text) bytes; returns the byte count. Editors
 // write long unbroken runs of the alphabet: four characters go in one step and their three
 // bytes in one store (its fourth byte is overwritten next or lies in the spare room). A group
@@ -159,17 +168,44 @@ std::string_view TrimControl(std::string_view text)
     return text;
 }
 
-void TDataDecoder::Reserve(std::vector<int32_t>& cells, std::size_t size)
+void TDataDecoder::Reserve(std::vector<int32_t>& cells, std::size_t first, std::size_t size)
 {
+    if (size - first > Room())
+        ThrowTooLarge();
     if (size > cells.capacity())
-        cells.reserve(std::max(size, cells.capacity() * 2));
+        cells.reserve(std::min(std::max(size, cells.capacity() * 2), first + Room()));
 }
 
-int32_t* TDataDecoder::Resize(std::vector<int32_t>& cells, std::size_t size)
+int32_t* TDataDecoder::Resize(std::vector<int32_t>& cells, std::size_t first, std::size_t size)
 {
-    Reserve(cells, size);
+    Reserve(cells, first, size);
     cells.resize(size);
     return cells.data();
+}
+
+std::size_t TDataDecoder::Grown(std::vector<int32_t>& cells, std::size_t first, std::size_t room)
+{
+    if (room >= Room()) {
+        Resize(cells, first, first);
+        ThrowTooLarge();
+    }
+    // Doubling that reaches the limit takes the spare room too, so that the list is not moved
+    // once more for those two entries.
+    return room * 2 >= MaxDecodedCells - FDecoded ? Room() : room * 2;
+}
+
+void TDataDecoder::Count(const std::vector<int32_t>& cells, std::size_t first)
+{
+    const std::size_t added = cells.size() - first;
+    if (added > MaxDecodedCells - FDecoded)
+        ThrowTooLarge();
+    FDecoded += added;
+}
+
+void TDataDecoder::ThrowTooLarge()
+{
+    throw DecompressionError("Layer data decodes to more than 256 MiB (" + std::to_string(MaxDecodedCells) +
+                             " cells)");
 }
 
 void TDataDecoder::EntriesFromLittleEndian([[maybe_unused]] std::vector<int32_t>& cells,
@@ -198,6 +234,11 @@ void TDataDecoder::DecodeText(std::string_view text, std::size_t expectedCells, 
     }
     const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(Base64Room(text));
     const std::string_view compressed(reinterpret_cast<const char*>(bytes.get()), DecodeBase64(text, bytes.get()));
+    DecodeCompressed(compressed, expectedCells, cells);
+}
+
+void TDataDecoder::DecodeCompressed(std::string_view compressed, std::size_t expectedCells, std::vector<int32_t>& cells)
+{
     const std::size_t expectedBytes = expectedCells > SIZE_MAX / 4 ? SIZE_MAX : expectedCells * 4;
     switch (FCompression) {
     case TCompressionType::ctNone:
@@ -216,20 +257,26 @@ void TDataDecoder::DecodeText(std::string_view text, std::size_t expectedCells, 
 
 // The bytes land where their entries live: the list is made long enough for the most the text can
 // hold, then cut to what it held.
+// The bytes land where their entries live: the list is made long enough for the most the text can
+// hold, then cut to what it held. Near the limit that most is counted exactly instead.
 void TDataDecoder::AppendBase64(std::string_view text, std::vector<int32_t>& cells)
 {
     const std::size_t first = cells.size();
-    int32_t* const storage = Resize(cells, first + (Base64Room(text) + 3) / 4);
+    std::size_t room = Base64Room(text);
+    if ((room + 3) / 4 > Room())
+        room = Base64Bytes(text) + 1; // the last four-character store writes one byte past its three
+    int32_t* const storage = Resize(cells, first, first + (room + 3) / 4);
     const std::size_t bytes = DecodeBase64(text, reinterpret_cast<unsigned char*>(storage + first));
-    Resize(cells, first + bytes / 4);
+    Resize(cells, first, first + bytes / 4);
     EntriesFromLittleEndian(cells, first);
+    Count(cells, first);
 }
 
 void TDataDecoder::ReadCsv(std::string_view text, std::vector<int32_t>& cells)
 {
     const std::size_t pieces = CountCommas(text) + 1;
     cells.clear();
-    int32_t* const entries = Resize(cells, pieces);
+    int32_t* const entries = Resize(cells, 0, pieces);
     std::string cleaned;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -242,6 +289,7 @@ void TDataDecoder::ReadCsv(std::string_view text, std::vector<int32_t>& cells)
         p = comma + 1;
     }
     entries[pieces - 1] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(end - p)), cleaned);
+    Count(cells, 0);
 }
 
 } // namespace tiled

@@ -83,8 +83,8 @@ void TDataDecoder::AppendInflated(std::string_view compressed, bool gzip, std::s
         const std::unique_ptr<libdeflate_decompressor, LibdeflateDeleter> decompressor(libdeflate_alloc_decompressor());
         if (!decompressor)
             throw DecompressionError(zError(Z_MEM_ERROR));
-        const std::size_t room = EntriesFor(expected);
-        unsigned char* const out = Bytes(Resize(cells, first + room) + first);
+        const std::size_t room = std::min(EntriesFor(expected), Room());
+        unsigned char* const out = Bytes(Resize(cells, first, first + room) + first);
         std::size_t produced = 0;
         const libdeflate_result result =
             gzip ? libdeflate_gzip_decompress(decompressor.get(), compressed.data(), compressed.size(), out, room * 4,
@@ -92,11 +92,19 @@ void TDataDecoder::AppendInflated(std::string_view compressed, bool gzip, std::s
                  : libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(), out, room * 4,
                                               &produced);
         if (result == LIBDEFLATE_SUCCESS && ZlibReadsAlike(compressed, gzip)) {
-            Resize(cells, first + produced / 4);
+            Resize(cells, first, first + produced / 4);
             EntriesFromLittleEndian(cells, first);
+            Count(cells, first);
             return;
         }
-        Resize(cells, first);
+        // All the room the limit leaves was not enough. Inflating it again with zlib would only
+        // find the same, or a fault further on that ends the load just as well.
+        if (result == LIBDEFLATE_INSUFFICIENT_SPACE && room == Room()) {
+            Resize(cells, first, first);
+            ThrowTooLarge();
+        }
+        // A stream longer than the room, or one zlib would read otherwise.
+        Resize(cells, first, first);
     }
     AppendInflatedWithZlib(compressed, gzip, expected, cells);
 }
@@ -118,10 +126,11 @@ void TDataDecoder::AppendInflatedWithZlib(std::string_view compressed, bool gzip
     const std::size_t first = cells.size();
     // Without an expected size, a guess well below what tile maps usually compress to; the room
     // doubles as the stream outgrows it.
-    std::size_t room = EntriesFor(std::max(expectedBytes > 0 ? expectedBytes : compressed.size() * 4, MinimumRoomBytes));
+    std::size_t room = std::min(
+        EntriesFor(std::max(expectedBytes > 0 ? expectedBytes : compressed.size() * 4, MinimumRoomBytes)), Room());
     std::size_t produced = 0;
     for (;;) {
-        unsigned char* const out = Bytes(Resize(cells, first + room) + first);
+        unsigned char* const out = Bytes(Resize(cells, first, first + room) + first);
         stream.next_out = out + produced;
         stream.avail_out = static_cast<uInt>(std::min<std::size_t>(room * 4 - produced, UINT_MAX));
         // Z_FINISH: the whole input is here, so zlib keeps no window when the stream ends.
@@ -134,17 +143,18 @@ void TDataDecoder::AppendInflatedWithZlib(std::string_view compressed, bool gzip
             // zlib finds an error before it needs room for another byte, so a block that the
             // failure ends exactly never reaches the reader either.
             const std::size_t wholeBlocks = produced == 0 ? 0 : (produced - 1) / 64;
-            Resize(cells, first + wholeBlocks * 16);
+            Resize(cells, first, first + wholeBlocks * 16);
             EntriesFromLittleEndian(cells, first);
             throw DecompressionError(zError(status));
         }
         if (stream.avail_out > 0)
             break; // the input ended before the stream did: what was inflated stays
         if (produced == room * 4)
-            room *= 2;
+            room = Grown(cells, first, room);
     }
-    Resize(cells, first + produced / 4);
+    Resize(cells, first, first + produced / 4);
     EntriesFromLittleEndian(cells, first);
+    Count(cells, first);
 }
 
 // A stream that fails adds nothing: zstd reports errors by frame, and the load ends anyway.
@@ -158,17 +168,17 @@ void TDataDecoder::AppendZstd(std::string_view compressed, std::size_t expectedB
     const std::size_t first = cells.size();
     const std::size_t limit = compressed.size() * MaxZstdRatio;
     const std::size_t stated = ZstdStatedSize(compressed, limit);
-    std::size_t room = EntriesFor(std::max(
+    std::size_t room = std::min(EntriesFor(std::max(
         stated > 0 ? stated : std::min(expectedBytes > 0 ? expectedBytes : compressed.size() * 4, limit),
-        MinimumRoomBytes));
+        MinimumRoomBytes)), Room());
     const auto fail = [&](const char* text) {
-        Resize(cells, first);
+        Resize(cells, first, first);
         throw DecompressionError(text);
     };
     ZSTD_inBuffer in{compressed.data(), compressed.size(), 0};
     std::size_t produced = 0;
     for (;;) {
-        ZSTD_outBuffer out{Bytes(Resize(cells, first + room) + first), room * 4, produced};
+        ZSTD_outBuffer out{Bytes(Resize(cells, first, first + room) + first), room * 4, produced};
         const std::size_t result = ZSTD_decompressStream(context.get(), &out, &in);
         produced = out.pos;
         // zstd decodes a frame in one pass when the room holds what the frame says it holds; a
@@ -182,10 +192,11 @@ void TDataDecoder::AppendZstd(std::string_view compressed, std::size_t expectedB
         if (in.pos == in.size && out.pos < out.size)
             fail(ZSTD_getErrorString(ZSTD_error_srcSize_wrong)); // the last frame is cut short
         if (out.pos == out.size)
-            room *= 2;
+            room = Grown(cells, first, room);
     }
-    Resize(cells, first + produced / 4);
+    Resize(cells, first, first + produced / 4);
     EntriesFromLittleEndian(cells, first);
+    Count(cells, first);
 }
 
 } // namespace tiled

@@ -2,6 +2,7 @@
 // Every failure of loading or drawing a map is one of these. They carry the message the user
 // sees; nothing in the reader catches them, so the first error ends the load.
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -50,5 +51,22 @@ class FileError : public Error {
 public:
     using Error::Error;
 };
+
+// The system would not give the memory that reading a file took; the message names the file.
+class OutOfMemoryError : public Error {
+public:
+    using Error::Error;
+};
+
+// Runs `read`, which reads `fileName`: running out of memory there becomes an OutOfMemoryError
+// naming the file, so that it is reported like any other failed load.
+template <typename Read> void ReadNamingMemoryFailure(const std::string& fileName, Read&& read)
+{
+    try {
+        read();
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError("Not enough memory to load \"" + fileName + "\"");
+    }
+}
 
 } // namespace tiled

@@ -12,8 +12,8 @@ struct FileText {
     std::size_t size = 0; // the file's bytes; `spare` zero bytes follow them
 };
 
-// Reads the whole file, followed by `spare` zero bytes (a terminator, or the padding a parser
-// reads past the end). FileError names the file and the system's reason.
+// Reads the whole of a regular file, followed by `spare` zero bytes (a terminator, or the padding
+// a parser reads past the end). FileError names the file and the reason.
 FileText ReadFileText(const std::string& fileName, std::size_t spare);
 
 } // namespace tiled

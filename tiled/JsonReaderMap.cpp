@@ -42,7 +42,7 @@ void TTiledMap::LoadFromJSON(const std::string& fileName)
 {
     Reset();
     FSourceRoot = ExtractFilePath(fileName);
-    TJsonMapReader::LoadMap(*this, fileName);
+    ReadNamingMemoryFailure(fileName, [&] { TJsonMapReader::LoadMap(*this, fileName); });
     FActive = true;
 }
 

@@ -56,7 +56,7 @@ void TJsonMapReader::ReadTileset(JsonValue element)
     const int32_t firstGid = tileset.FirstGID;
     FMap.FTilesets.pop_back();
     FMap.FLayers.erase(FMap.FLayers.begin() + static_cast<std::ptrdiff_t>(layersBefore), FMap.FLayers.end());
-    FMap.LoadTilesetFile(FMap.FSourceRoot + std::string(source));
+    FMap.LoadExternalTileset(FMap.FSourceRoot + std::string(source));
     TTileset& loaded = FMap.FTilesets.back();
     loaded.FirstGID = firstGid;
     loaded.Source = source;

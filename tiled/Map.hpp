@@ -4,14 +4,20 @@
 #include "tiled/Addressing.hpp"
 #include "tiled/Model.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace tiled {
 
 class XmlNode;
 class TDataDecoder;
+
+// A file on the system: its device and inode numbers.
+using TFileIdentity = std::pair<uint64_t, uint64_t>;
 
 class TTiledMap {
 public:
@@ -60,7 +66,19 @@ public:
 private:
     friend class TJsonMapReader;
 
+    // Where the first reading of an external tileset file in this load put what it appended:
+    // the tileset, and the tiles' collision groups [FirstLayer, LayersEnd) in the layer list.
+    struct TTilesetFileRead {
+        std::size_t Tileset = 0;
+        std::size_t FirstLayer = 0;
+        std::size_t LayersEnd = 0;
+    };
+
+    void ReadMapDocument(const std::string& fileName);
     void ReadTileset(const XmlNode& element);
+    // Reads the file the first time this load names it; copies what that reading appended after.
+    void LoadExternalTileset(const std::string& fileName);
+    void AppendCopiesOf(const TTilesetFileRead& read);
     // A TSX file, or a JSON tileset file (.tsj, .json) read by the JSON reader.
     void LoadTilesetFile(const std::string& fileName);
     void ReadTilesetBody(const XmlNode& element, TTileset& tileset);
@@ -71,7 +89,10 @@ private:
     TLayer& AppendLayer(const XmlNode& element, TLayerType type);
     void ReadLayer(const XmlNode& element);
     // `expectedCells`: how many cells the data should hold by the map's size (0: not known).
-    void ReadData(const XmlNode& element, TData& data, std::size_t expectedCells = 0);
+    // Returns the cells decoded so far, `decodedBefore` (those of the layer's earlier `data`
+    // children) included: together they are bounded.
+    std::size_t ReadData(const XmlNode& element, TData& data, std::size_t expectedCells = 0,
+                         std::size_t decodedBefore = 0);
     void ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk& chunk);
     void ReadImage(const XmlNode& element, TImage& image);
     void ReadObjectGroup(const XmlNode& element);
@@ -95,6 +116,9 @@ private:
     std::vector<TProperty> FProperties;
     std::vector<TLayer> FLayers;
     bool FActive = false;
+    // The external tileset files read during the current load, whatever their format, by the
+    // file itself (device and inode), so that every spelling of its name finds it.
+    std::map<TFileIdentity, TTilesetFileRead> FTilesetFiles;
 };
 
 } // namespace tiled

@@ -9,9 +9,17 @@ namespace tiled {
 
 void TTiledMap::LoadFromTMX(const std::string& fileName)
 {
-    XmlDocument document;
     Reset();
     FSourceRoot = ExtractFilePath(fileName);
+    FTilesetFiles.clear();
+    ReadNamingMemoryFailure(fileName, [&] { ReadMapDocument(fileName); });
+    FTilesetFiles.clear();
+    FActive = true;
+}
+
+void TTiledMap::ReadMapDocument(const std::string& fileName)
+{
+    XmlDocument document;
     document.LoadFromFile(NativePath(fileName));
 
     const XmlNode root = document.Root();
@@ -46,7 +54,6 @@ void TTiledMap::LoadFromTMX(const std::string& fileName)
         else if (name == "properties")
             ReadProperties(child, FProperties);
     }
-    FActive = true;
 }
 
 void TTiledMap::ReadProperties(const XmlNode& element, std::vector<TProperty>& list)

@@ -59,20 +59,22 @@ TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
 void TTiledMap::ReadLayer(const XmlNode& element)
 {
     TLayer& layer = AppendLayer(element, TLayerType::ltLayer);
+    std::size_t decoded = 0;
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties")
             ReadProperties(child, layer.Properties);
         else if (child.Name() == "data")
-            ReadData(child, layer.Data, CellsOf(FWidth, FHeight));
+            decoded = ReadData(child, layer.Data, CellsOf(FWidth, FHeight), decoded);
     }
 }
 
-void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expectedCells)
+std::size_t TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expectedCells,
+                                std::size_t decodedBefore)
 {
     ReadAttrEncoding(element, "encoding", data.Encoding, TEncodingType::etNone);
     ReadAttrCompression(element, "compression", data.Compression, TCompressionType::ctNone);
     RequireKnownFormat(element, data);
-    TDataDecoder decoder(data.Encoding, data.Compression);
+    TDataDecoder decoder(data.Encoding, data.Compression, decodedBefore);
 
     if (decoder.TileElements()) {
         // One walk over what may be a child per cell: `tile` children are the element's own
@@ -84,7 +86,7 @@ void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expect
             else if (name == "chunk")
                 ReadChunk(child, decoder, data.Chunks.emplace_back());
         }
-        return;
+        return decoder.Decoded();
     }
     std::string scratch;
     const std::string_view text = TrimControl(element.Text(scratch));
@@ -96,6 +98,7 @@ void TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t expect
         decoder.DecodeText(text, expectedCells, data.Data);
     for (const XmlNode child : chunks)
         ReadChunk(child, decoder, data.Chunks.emplace_back());
+    return decoder.Decoded();
 }
 
 void TTiledMap::ReadChunk(const XmlNode& element, TDataDecoder& decoder, TChunk& chunk)
@@ -170,8 +173,11 @@ void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
 
 void TTiledMap::ParsePoints(std::string_view text, std::vector<TPoint2f>& points)
 {
-    // One point per space-separated token: sized once instead of growing point by point.
-    points.reserve(points.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
+    // One point per space-separated token: room made once per text instead of point by point,
+    // and at least doubled, since an object may hold any number of shapes, each appending here.
+    const std::size_t needed = points.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1;
+    if (needed > points.capacity())
+        points.reserve(std::max(needed, points.capacity() * 2));
     const bool plainSeparator = DecimalSeparator() == '.';
     for (;;) {
         TPoint2f& point = points.emplace_back();

@@ -8,7 +8,22 @@
 #include "tiled/Paths.hpp"
 #include "tiled/Xml.hpp"
 
+#include <optional>
+#include <sys/stat.h>
+
 namespace tiled {
+namespace {
+
+// The file a name stands for, however the name is spelled ("a.tsx", "./a.tsx", a link to it).
+std::optional<TFileIdentity> IdentityOf(const std::string& fileName)
+{
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return std::nullopt;
+    return TFileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+} // namespace
 
 void TTiledMap::ReadTileset(const XmlNode& element)
 {
@@ -16,7 +31,7 @@ void TTiledMap::ReadTileset(const XmlNode& element)
     ReadAttr(element, "source", source);
     if (!source.empty()) {
         // The map names the file relative to its own folder; it is opened as written.
-        LoadTilesetFile(FSourceRoot + source);
+        LoadExternalTileset(FSourceRoot + source);
         TTileset& tileset = FTilesets.back();
         ReadAttrInt(element, "firstgid", tileset.FirstGID, 1);
         tileset.Source = source;
@@ -27,18 +42,51 @@ void TTiledMap::ReadTileset(const XmlNode& element)
     ReadTilesetBody(element, tileset);
 }
 
-void TTiledMap::LoadTilesetFile(const std::string& fileName)
+// A map may name one file many times (a small map can name a large file hundreds of times): it
+// is read once per load, and each later reference appends copies of what that reading appended,
+// the tileset and the collision groups that joined the layer list, as reading it again would.
+void TTiledMap::LoadExternalTileset(const std::string& fileName)
 {
-    if (IsJsonTilesetName(fileName)) {
-        TJsonMapReader(*this).LoadTilesetFile(fileName);
+    const std::optional<TFileIdentity> file = IdentityOf(NativePath(fileName));
+    if (!file) {
+        LoadTilesetFile(fileName); // raises the error that says why the file cannot be read
         return;
     }
-    XmlDocument document;
-    document.LoadFromFile(NativePath(fileName));
-    const XmlNode root = document.Root();
-    if (!root || root.Name() != "tileset")
-        throw FormatError("Root element of TSX file must be <tileset>");
-    ReadTilesetBody(root, FTilesets.emplace_back());
+    if (const auto read = FTilesetFiles.find(*file); read != FTilesetFiles.end()) {
+        AppendCopiesOf(read->second);
+        return;
+    }
+    TTilesetFileRead read{FTilesets.size(), FLayers.size(), 0};
+    LoadTilesetFile(fileName);
+    read.LayersEnd = FLayers.size();
+    FTilesetFiles.emplace(*file, read);
+}
+
+void TTiledMap::AppendCopiesOf(const TTilesetFileRead& read)
+{
+    // Copied out first: appending may move the list, and the original with it.
+    TTileset tileset = FTilesets[read.Tileset];
+    FTilesets.push_back(std::move(tileset));
+    for (std::size_t i = read.FirstLayer; i < read.LayersEnd; ++i) {
+        TLayer layer = FLayers[i];
+        FLayers.push_back(std::move(layer));
+    }
+}
+
+void TTiledMap::LoadTilesetFile(const std::string& fileName)
+{
+    ReadNamingMemoryFailure(fileName, [&] {
+        if (IsJsonTilesetName(fileName)) {
+            TJsonMapReader(*this).LoadTilesetFile(fileName);
+            return;
+        }
+        XmlDocument document;
+        document.LoadFromFile(NativePath(fileName));
+        const XmlNode root = document.Root();
+        if (!root || root.Name() != "tileset")
+            throw FormatError("Root element of TSX file must be <tileset>");
+        ReadTilesetBody(root, FTilesets.emplace_back());
+    });
 }
 
 void TTiledMap::ReadTilesetBody(const XmlNode& element, TTileset& tileset)

@@ -109,7 +109,7 @@ private:
     std::size_t size_ = 0;
 };
 
-// Reads a whole file into memory; FileError names the file and the system's reason.
+// Reads a whole regular file into memory; FileError names the file and the reason.
 std::string ReadWholeFile(const std::string& fileName);
 
 } // namespace tiled

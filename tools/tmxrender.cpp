@@ -1,6 +1,7 @@
 // tmxrender MAP OUT.png [--asset-root DIR]: draws the whole map (TMX, or JSON by its name or its
 // first character), as the viewer would, onto a transparent picture with SDL's software renderer
-// and writes it as PNG. An infinite map is cropped to the cells it has.
+// and writes it as PNG. The canvas composites straight colours there, which is what a PNG holds.
+// An infinite map is cropped to the cells it has.
 
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
@@ -192,27 +193,6 @@ void DrawMap(SDL_Surface* picture, const PictureArea& area, const Arguments& arg
     SDL_RenderFlush(device->Renderer());
 }
 
-// SDL's blending leaves colours multiplied by the alpha it accumulates (its colour equation is
-// the one for premultiplied targets); a PNG holds straight colours, so they are divided back.
-void StraightenColours(SDL_Surface* picture)
-{
-    for (int y = 0; y < picture->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch);
-        for (int x = 0; x < picture->w; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t a = p >> 24;
-            if (a == 0 || a == 255)
-                continue;
-            uint32_t straight = p & 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t c = (p >> shift) & 0xFF;
-                straight |= std::min<uint32_t>(255, (c * 255 + a / 2) / a) << shift;
-            }
-            row[x] = straight;
-        }
-    }
-}
-
 // Written under another name first, so a failed write leaves no file under the asked name.
 void SavePng(SDL_Surface* picture, const std::string& output)
 {
@@ -243,7 +223,6 @@ int main(int argc, char** argv)
         const PictureArea area = MeasureMap(*args);
         const SurfacePtr picture = MakeTransparentPicture(area);
         DrawMap(picture.get(), area, *args);
-        StraightenColours(picture.get());
         SavePng(picture.get(), args->Output);
         return 0;
     } catch (const std::exception& e) {

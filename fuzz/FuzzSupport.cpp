@@ -1,0 +1,142 @@
+#include "fuzz/FuzzSupport.hpp"
+
+#include "gfx/Canvas.hpp"
+#include "gfx/Device.hpp"
+#include "gfx/Surface.hpp"
+#include "render/Control.hpp"
+#include "tiled/Errors.hpp"
+#include "tools/MapJson.hpp"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#ifndef TMX_TESTDATA_DIR
+#error "TMX_TESTDATA_DIR names the project's test data"
+#endif
+
+namespace tiled {
+// The control keeps its map to itself; the targets dump it after the control loaded it.
+struct TControlAccess {
+    static const TTiledMap& Map(const TTiledMapControl& control) { return *control.FTiledMap; }
+};
+} // namespace tiled
+
+namespace fuzzing {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "fuzz harness: %s\n", what.c_str());
+    std::abort();
+}
+
+// Small, whatever the map's size: quads outside it are dropped by the canvas or clipped by SDL,
+// after the control has done all its work for them.
+constexpr int FrameSize = 64;
+
+// Removed with everything in it when the process ends normally; a crash or a timeout leaves it
+// behind (libFuzzer ends those with _Exit), which is why fuzz.sh points TMPDIR at a folder it
+// clears.
+class TPrivateFolder {
+public:
+    TPrivateFolder()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tmxfuzz.XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            Fail("cannot make a private folder under " + pattern);
+        FPath = pattern + "/";
+    }
+    ~TPrivateFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    TPrivateFolder(const TPrivateFolder&) = delete;
+    TPrivateFolder& operator=(const TPrivateFolder&) = delete;
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+// The surface, renderer and canvas live as long as the process, as the viewer's device and
+// canvas outlive every map it loads; each input gets a control of its own.
+struct TFrame {
+    gfx::SurfacePtr Surface{SDL_CreateRGBSurfaceWithFormat(0, FrameSize, FrameSize, 32, SDL_PIXELFORMAT_ARGB8888)};
+    std::unique_ptr<gfx::TCustomDevice> Device;
+    std::unique_ptr<gfx::TCustomCanvas> Canvas;
+
+    TFrame()
+    {
+        if (!Surface)
+            Fail(std::string("no surface: ") + SDL_GetError());
+        Device = gfx::CreateSurfaceDevice(Surface.get());
+        Canvas = Device->Initialize() ? gfx::CreateCanvas(*Device) : nullptr;
+        if (!Canvas || !Canvas->Initialize())
+            Fail(std::string("no software renderer: ") + SDL_GetError());
+    }
+};
+
+TFrame& Frame()
+{
+    static TFrame frame;
+    return frame;
+}
+
+} // namespace
+
+const std::string& PrivateFolder()
+{
+    static const TPrivateFolder folder;
+    return folder.Path();
+}
+
+void WriteFile(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        Fail("cannot write " + path);
+}
+
+void CopyTestData(const std::string& extension, bool flat)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TMX_TESTDATA_DIR)) {
+        if (!entry.is_regular_file() || entry.path().extension() != extension)
+            continue;
+        const std::filesystem::path to =
+            PrivateFolder() /
+            (flat ? entry.path().filename() : std::filesystem::relative(entry.path(), TMX_TESTDATA_DIR));
+        std::error_code error;
+        std::filesystem::create_directories(to.parent_path(), error);
+        std::filesystem::copy_file(entry.path(), to, std::filesystem::copy_options::overwrite_existing, error);
+        if (error)
+            Fail("cannot copy " + entry.path().string() + ": " + error.message());
+    }
+}
+
+void LoadDumpAndDraw(const std::string& mapFile)
+{
+    TFrame& frame = Frame();
+    tiled::TTiledMapControl control(*frame.Device, *frame.Canvas);
+    control.AssetRoot(PrivateFolder());
+    try {
+        control.LoadFromFile(mapFile);
+    } catch (const tiled::Error&) {
+        // A malformed map fails with a message; what matters is that nothing else goes wrong.
+    }
+    if (tiled::MapToJson(tiled::TControlAccess::Map(control)).empty())
+        Fail("empty dump");
+    if (!frame.Canvas->BeginScene())
+        Fail("the canvas cannot begin a scene");
+    control.Render();
+    frame.Canvas->EndScene();
+}
+
+} // namespace fuzzing

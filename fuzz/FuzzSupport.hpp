@@ -1,0 +1,23 @@
+#pragma once
+// What the fuzz targets share: a private folder for the files an input becomes, and the road of
+// a map through the viewer: loaded by the map control, its whole model dumped, one frame drawn.
+
+#include <string>
+#include <string_view>
+
+namespace fuzzing {
+
+// A folder of this process's own, made on first use under TMPDIR and removed at exit.
+const std::string& PrivateFolder();
+// Writes `bytes` to `path`, replacing the file; aborts when it cannot.
+void WriteFile(const std::string& path, std::string_view bytes);
+// Copies every file of the project's test data whose extension is `extension` into the private
+// folder: beside each other when `flat`, else in the folders they have in the test data.
+void CopyTestData(const std::string& extension, bool flat);
+// Loads the map through the map control with the private folder as its asset root, dumps
+// whatever model the load left (a failed load keeps what was read before the error) and draws
+// one frame with SDL's software renderer. The reader's own errors are expected; anything else
+// escapes and is a finding.
+void LoadDumpAndDraw(const std::string& mapFile);
+
+} // namespace fuzzing

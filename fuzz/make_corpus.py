@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Seed corpora for the fuzz targets, made from the project's own test data.
+usage: make_corpus.py TESTDATA_DIR OUT_DIR [TARGET...]  -> OUT_DIR/TARGET/ for each TARGET
+(all three when none is named):
+  tmx       every map as it is
+  tsx       every TSX file, and every tileset embedded in a map written out as a TSX document
+  decoders  every `data` element: one byte naming the decoder (0 Base64, 1 Base64 of zlib, 2 zlib,
+            3 gzip, 4 zstd, 5 CSV; plus 8 when the element's chunks follow, split at '|'), then
+            the text (Base64, CSV) or the compressed bytes (zlib, gzip, zstd); compressed data also
+            gives a Base64 seed of its text."""
+import base64
+import os
+import pathlib
+import sys
+import xml.etree.ElementTree as ET
+
+BASE64, BASE64_ZLIB, ZLIB, GZIP, ZSTD, CSV = 0, 1, 2, 3, 4, 5
+CHUNKS = 8
+COMPRESSIONS = {"zlib": ZLIB, "gzip": GZIP, "zstd": ZSTD}
+
+
+def decoder_seeds(data):
+    encoding = data.get("encoding", "")
+    chunks = data.findall("chunk")
+    texts = [(c.text or "").strip().encode() for c in chunks] or [(data.text or "").strip().encode()]
+    mode = CHUNKS if chunks else 0
+    if encoding == "csv":
+        yield "csv", bytes([CSV | mode]) + b"|".join(texts)
+    elif encoding == "base64":
+        yield "base64", bytes([BASE64 | mode]) + b"|".join(texts)
+        compression = data.get("compression", "")
+        if compression == "zlib":
+            yield "base64-zlib", bytes([BASE64_ZLIB | mode]) + b"|".join(texts)
+        if compression in COMPRESSIONS:
+            streams = [base64.b64decode(b"".join(t.split())) for t in texts]
+            yield compression, bytes([COMPRESSIONS[compression] | mode]) + b"|".join(streams)
+
+
+def seeds(testdata):
+    """(target, name, bytes) for every seed the test data gives."""
+    for path in sorted(testdata.rglob("*")):
+        if path.suffix not in (".tmx", ".tsx"):
+            continue
+        stem = str(path.relative_to(testdata).with_suffix("")).replace(os.sep, "-")
+        root = ET.parse(path).getroot()
+        yield path.suffix[1:], path.name, path.read_bytes()
+        if path.suffix == ".tmx":
+            for i, tileset in enumerate(root.iter("tileset")):
+                if tileset.get("source") is None:
+                    tileset.attrib.pop("firstgid", None)
+                    yield "tsx", f"{stem}-tileset{i}.tsx", b'<?xml version="1.0" encoding="UTF-8"?>\n' + ET.tostring(tileset)
+        for i, data in enumerate(root.iter("data")):
+            for kind, seed in decoder_seeds(data):
+                yield "decoders", f"{stem}-data{i}-{kind}", seed
+
+
+def main():
+    testdata, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    targets = sys.argv[3:] or ["tmx", "tsx", "decoders"]
+    for target in targets:
+        (out / target).mkdir(parents=True, exist_ok=True)
+    for target, name, data in seeds(testdata):
+        if target in targets:
+            (out / target / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()

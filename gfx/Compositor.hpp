@@ -1,0 +1,61 @@
+#pragma once
+// Textured rectangles drawn on the CPU into 32-bit pixels with exact arithmetic: each target pixel
+// takes the texel its centre falls on, found with integers, and is composited source-over with
+// straight alpha, rounded to nearest. SDL's software blitters divide by 256 and truncate; this is
+// what the canvas draws with on SDL's software renderer instead.
+
+#include <cstdint>
+
+namespace gfx {
+
+// Pixels as 0xAARRGGBB (0xXXRRGGBB where the target keeps no alpha); the pitch is in pixels.
+struct TPixels {
+    uint32_t* Data = nullptr;
+    int Pitch = 0;
+};
+
+// Straight-alpha texels, 0xAARRGGBB, rows of `Width` texels.
+struct TTexels {
+    const uint32_t* Data = nullptr;
+    int Width = 0;
+    int Height = 0;
+};
+
+// The half-open rectangle of target pixels that may be written.
+struct TPixelBounds {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// One axis of a rectangle: target pixels [Begin, End) show texels [Source, Source + Length),
+// in reverse order when `Reversed`; a length other than End - Begin is stretched or shrunk.
+struct TAxisMapping {
+    int Begin = 0;
+    int End = 0;
+    int Source = 0;
+    int Length = 0;
+    bool Reversed = false;
+};
+
+enum class TCompositing : uint8_t {
+    SourceOver, // Porter-Duff source-over of straight-alpha colours
+    Replace,    // the texel as it is
+};
+
+struct TTexturedRect {
+    TAxisMapping X;
+    TAxisMapping Y;
+    // Every texel is multiplied by it channel by channel first, rounded; white leaves it as it is.
+    uint32_t Modulation = 0xFFFFFFFFu;
+};
+
+// Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
+void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
+                   const TTexturedRect& rect, TCompositing compositing);
+
+// One pixel put over another, as CompositeRect does it.
+uint32_t SourceOver(uint32_t source, uint32_t target, bool targetHasAlpha);
+
+} // namespace gfx
