@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -360,11 +362,25 @@ TEST(JsonValue, CellsKeepTheirBitPatterns)
     JsonDocument doc;
     std::vector<int32_t> cells{42};
     for (JsonMember m : Parse(doc, R"({"data":[0, 1, 2147483649, 3221225473, 4294967295, 7.0]})").Root().Fields())
-        m.Value.AppendUInt32Patterns(cells);
+        m.Value.AppendUInt32Patterns(cells, SIZE_MAX);
     doc.Finish();
     // 2147483649 = 0x80000001, 3221225473 = 0xC0000001, 4294967295 = 0xFFFFFFFF.
     const std::vector<int32_t> expected{42, 0, 1, INT32_MIN + 1, INT32_MIN + 0x40000001, -1, 7};
     EXPECT_EQ(cells, expected);
+}
+
+TEST(JsonValue, CellsStopAtTheLimitTheListIsGiven)
+{
+    const std::pair<std::size_t, bool> cases[] = {{3, false}, {4, true}, {5, true}, {0, false}};
+    for (const auto& [limit, whole] : cases) {
+        JsonDocument doc;
+        std::vector<int32_t> cells;
+        bool read = false;
+        for (JsonMember m : Parse(doc, R"({"data":[1,2,3,4]})").Root().Fields())
+            read = m.Value.AppendUInt32Patterns(cells, limit);
+        EXPECT_EQ(read, whole) << limit;
+        EXPECT_EQ(cells.size(), std::min<std::size_t>(limit, 4)) << limit;
+    }
 }
 
 TEST(JsonValue, ABadCellNamesItsPlaceAndKeepsTheCellsBeforeIt)
@@ -384,7 +400,7 @@ TEST(JsonValue, ABadCellNamesItsPlaceAndKeepsTheCellsBeforeIt)
         std::vector<int32_t> cells;
         EXPECT_EQ(MessageOf([&] {
                       for (JsonMember m : Parse(doc, json).Root().Fields())
-                          m.Value.AppendUInt32Patterns(cells);
+                          m.Value.AppendUInt32Patterns(cells, SIZE_MAX);
                   }),
                   message)
             << json;
@@ -394,7 +410,7 @@ TEST(JsonValue, ABadCellNamesItsPlaceAndKeepsTheCellsBeforeIt)
     std::vector<int32_t> cells;
     EXPECT_EQ(MessageOf([&] {
                   for (JsonMember m : Parse(doc, R"({"data":"AAAA"})").Root().Fields())
-                      m.Value.AppendUInt32Patterns(cells);
+                      m.Value.AppendUInt32Patterns(cells, SIZE_MAX);
               }),
               "t.json: \"data\" must be an array, not a string");
 }

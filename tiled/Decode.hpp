@@ -36,6 +36,9 @@ public:
     {
     }
 
+    // The error of layer data past MaxDecodedCells.
+    [[noreturn]] static void ThrowTooLarge();
+
     // Cells decoded so far, those of `decodedBefore` included.
     std::size_t Decoded() const { return FDecoded; }
 
@@ -74,7 +77,6 @@ private:
     std::size_t Grown(std::vector<int32_t>& cells, std::size_t first, std::size_t room);
     // A step that appended to a list from `first` on is done: its cells count against the limit.
     void Count(const std::vector<int32_t>& cells, std::size_t first);
-    [[noreturn]] static void ThrowTooLarge();
     // The entries from `first` on hold their bytes in file order; big-endian machines turn them.
     static void EntriesFromLittleEndian(std::vector<int32_t>& cells, std::size_t first);
 

@@ -531,7 +531,7 @@ uint32_t JsonAccess::OtherCell(JsonValue& array, simdjson::simdjson_result<od::v
     return pattern;
 }
 
-void JsonValue::AppendUInt32Patterns(std::vector<int32_t>& out)
+bool JsonValue::AppendUInt32Patterns(std::vector<int32_t>& out, std::size_t limit)
 {
     if (kind_ != JsonKind::Array)
         RaiseKind("an array");
@@ -542,6 +542,8 @@ void JsonValue::AppendUInt32Patterns(std::vector<int32_t>& out)
     // first would cost another pass over the text.
     int64_t index = 0;
     for (auto item : array) {
+        if (out.size() >= limit) [[unlikely]]
+            return false;
         // Nearly every cell is a plain integer: that case is taken here, the rest out of line, so
         // that the loop keeps its state in registers.
         uint64_t integer = 0;
@@ -551,6 +553,7 @@ void JsonValue::AppendUInt32Patterns(std::vector<int32_t>& out)
             out.push_back(static_cast<int32_t>(JsonAccess::OtherCell(*this, item, index)));
         ++index;
     }
+    return true;
 }
 
 std::string JsonValue::ToJsonText()

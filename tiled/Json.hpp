@@ -79,8 +79,9 @@ public:
 
     // Appends every element of this array of integers 0..4294967295 as its 32-bit pattern (cells
     // with their flag bits). Raises ConvertError on the first element that is not one (FormatError
-    // naming it when it is no number); the elements before it stay appended.
-    void AppendUInt32Patterns(std::vector<int32_t>& out);
+    // naming it when it is no number); the elements before it stay appended. Stops and returns
+    // false when the list would pass `limit` entries.
+    bool AppendUInt32Patterns(std::vector<int32_t>& out, std::size_t limit);
 
     // Compact JSON text of the whole value: no blanks, integers in decimal, other numbers in the
     // shortest form that reads back to the same double, strings escaped only where JSON must.

@@ -64,6 +64,7 @@ private:
         std::string_view Type;
         TDataMember Data;
         std::vector<TDataMember> ChunkData; // one per chunk of the layer's data
+        std::size_t NumberCells = 0; // cells read as numbers, "data" and chunks together, for the limit
         int32_t Width = 0; // the layer's own size: how many cells to expect, sizing buffers only
         int32_t Height = 0;
         std::string_view Encoding;
@@ -106,7 +107,8 @@ private:
     enum class TLayerOf { Map, Tile };
     void ReadLayer(JsonValue element, TLayerOf owner);
     void FinishLayer(JsonValue element, TLayerOf owner, TLayerParts& parts);
-    static void ReadDataMember(JsonValue& value, TDataMember& member, std::vector<int32_t>& cells);
+    static void ReadDataMember(JsonValue& value, TDataMember& member, std::vector<int32_t>& cells,
+                               std::size_t& numberCells);
     void ReadChunks(JsonValue element, TData& data, TLayerParts& parts);
     void ReadData(TLayerParts& parts, TData& data);
     static void DecodeDataMember(TDataMember& member, TDataDecoder& decoder, bool base64, std::size_t expectedCells,

@@ -61,7 +61,7 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
         } else if (key == "propertytypes") {
             parts.Types.Read(value);
         } else if (key == "data") {
-            ReadDataMember(value, parts.Data, layer.Data.Data);
+            ReadDataMember(value, parts.Data, layer.Data.Data, parts.NumberCells);
         } else if (key == "chunks") {
             ReadChunks(value, layer.Data, parts);
         } else if (key == "width") {
@@ -123,16 +123,21 @@ void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, TLayerParts&
 }
 
 // Cells as numbers are read at once; Base64 text waits for its encoding and compression. A
-// member written twice counts once, as the last.
-void TJsonMapReader::ReadDataMember(JsonValue& value, TDataMember& member, std::vector<int32_t>& cells)
+// member written twice counts once, as the last, but the cells read for each count against the
+// limit of decoded layer data, which "data" and the chunks share as in TMX.
+void TJsonMapReader::ReadDataMember(JsonValue& value, TDataMember& member, std::vector<int32_t>& cells,
+                                    std::size_t& numberCells)
 {
     member.Value = value;
     member.Text = {};
     cells.clear();
-    if (value.IsString())
+    if (value.IsString()) {
         member.Text = value.GetString();
-    else
-        value.AppendUInt32Patterns(cells);
+        return;
+    }
+    if (!value.AppendUInt32Patterns(cells, MaxDecodedCells - numberCells))
+        TDataDecoder::ThrowTooLarge();
+    numberCells += cells.size();
 }
 
 // An infinite map's cells: each chunk's place and size read as they come, its "data" as a
@@ -155,7 +160,7 @@ void TJsonMapReader::ReadChunks(JsonValue element, TData& data, TLayerParts& par
             else if (key == "height")
                 ReadInt(field.Value, chunk.Height, 0);
             else if (key == "data")
-                ReadDataMember(field.Value, member, chunk.Data);
+                ReadDataMember(field.Value, member, chunk.Data, parts.NumberCells);
         }
     }
 }
