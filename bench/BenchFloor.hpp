@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +29,8 @@ struct FileText {
     std::size_t size = 0;
 };
 
-inline FileText ReadFile(const std::string& path)
+// The whole file, followed by `spare` zero bytes (a terminator, or a parser's padding).
+inline FileText ReadFile(const std::string& path, std::size_t spare = 1)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -36,7 +38,7 @@ inline FileText ReadFile(const std::string& path)
     struct stat info {};
     ::fstat(fd, &info);
     FileText file;
-    file.data.reset(new char[static_cast<std::size_t>(info.st_size) + 1]);
+    file.data.reset(new char[static_cast<std::size_t>(info.st_size) + spare]);
     while (file.size < static_cast<std::size_t>(info.st_size)) {
         const ssize_t n = ::read(fd, file.data.get() + file.size, static_cast<std::size_t>(info.st_size) - file.size);
         if (n <= 0)
@@ -44,6 +46,7 @@ inline FileText ReadFile(const std::string& path)
         file.size += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    std::memset(file.data.get() + file.size, 0, spare);
     return file;
 }
 
@@ -149,21 +152,21 @@ inline std::size_t DecodeBase64(const char* text, std::size_t length, unsigned c
 }
 
 // The cells are little-endian on disk and in memory here, so bytes go straight into the list.
-inline void DecodeBase64Cells(const char* text, std::vector<uint32_t>& cells)
+inline void DecodeBase64Cells(std::string_view text, std::vector<uint32_t>& cells)
 {
-    const std::size_t length = std::strlen(text);
+    const std::size_t length = text.size();
     cells.resize((length / 4 * 3 + 3) / 4 + 1);
-    const std::size_t bytes = DecodeBase64(text, length, reinterpret_cast<unsigned char*>(cells.data()));
+    const std::size_t bytes = DecodeBase64(text.data(), length, reinterpret_cast<unsigned char*>(cells.data()));
     cells.resize(bytes / 4);
 }
 
 // The layer's own size says how many cells to expect: the list is made that long at once and
 // the stream inflated straight into it in one call, growing it only if the size was wrong.
-inline void InflateCells(const char* text, bool gzip, std::size_t expectedCells, std::vector<uint32_t>& cells)
+inline void InflateCells(std::string_view text, bool gzip, std::size_t expectedCells, std::vector<uint32_t>& cells)
 {
-    const std::size_t length = std::strlen(text);
+    const std::size_t length = text.size();
     const auto compressed = std::make_unique_for_overwrite<unsigned char[]>(length / 4 * 3 + 3);
-    const std::size_t compressedSize = DecodeBase64(text, length, compressed.get());
+    const std::size_t compressedSize = DecodeBase64(text.data(), length, compressed.get());
 
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK)
@@ -188,11 +191,11 @@ inline void InflateCells(const char* text, bool gzip, std::size_t expectedCells,
 }
 
 // The frame says how much it holds: the list is made that long and filled in one call.
-inline void DecompressZstdCells(const char* text, std::vector<uint32_t>& cells)
+inline void DecompressZstdCells(std::string_view text, std::vector<uint32_t>& cells)
 {
-    const std::size_t length = std::strlen(text);
+    const std::size_t length = text.size();
     const auto compressed = std::make_unique_for_overwrite<unsigned char[]>(length / 4 * 3 + 3);
-    const std::size_t compressedSize = DecodeBase64(text, length, compressed.get());
+    const std::size_t compressedSize = DecodeBase64(text.data(), length, compressed.get());
     const unsigned long long size = ZSTD_getFrameContentSize(compressed.get(), compressedSize);
     if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR)
         throw std::runtime_error("zstd frame without its size");

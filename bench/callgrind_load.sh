@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Instructions of one load of each map of the load benchmark's table (the 512 x 512 x 4 tile
-# layer maps, the element form, the objects), TTiledMap::LoadFromTMX against the floor, counted
-# by callgrind (the wall clock of 2 shared cores is too noisy for small ratios). Needs valgrind
-# and a Release build of load_bench.
+# layer maps, the element form, the objects, the JSON twins), TTiledMap::LoadFromTMX or
+# LoadFromJSON against the floor, counted by callgrind (the wall clock of 2 shared cores is too
+# noisy for small ratios). Needs valgrind and a Release build of load_bench.
 #
 #   bench/callgrind_load.sh [BUILD_DIR]     (default: build-bench)
 set -euo pipefail
@@ -22,8 +22,8 @@ count() {
 }
 
 printf '| case | Load instructions | Floor instructions | ratio |\n|---|---:|---:|---:|\n'
-for map in "$work"/maps/*.tmx; do
-  name=$(basename "$map" .tmx)
+for map in "$work"/maps/*.tmx "$work"/maps/*.tmj; do
+  name=$(basename "$map")
   load=$(count Load "$map")
   floor=$(count Floor "$map")
   printf '| %s | %s | %s | %s |\n' "$name" "$load" "$floor" "$(awk -v a="$load" -v b="$floor" 'BEGIN { printf "%.3f", a / b }')"

@@ -1,16 +1,18 @@
-// Map loading against its floor: TTiledMap::LoadFromTMX next to the least work that reads the
-// same file with the same building blocks. Goals: Load at most 1.10 x Floor for the text and
-// compressed encodings (zlib and gzip below 0.8 x: the reader inflates with libdeflate, the
-// floor with zlib), 1.25 x for the element form and objects, and a peak heap while loading of
-// at most the file size plus 1.5 x the decoded cell bytes.
+// Map loading against its floor: TTiledMap::LoadFromTMX and LoadFromJSON next to the least work
+// that reads the same file with the same building blocks. Goals: Load at most 1.10 x Floor for the
+// text and compressed encodings of TMX maps (zlib and gzip below 0.8 x: the reader inflates with
+// libdeflate, the floor with zlib), 1.25 x for the element form, objects and JSON maps, and a peak
+// heap while loading of at most the file size plus 1.5 x the decoded cell bytes.
 //
 //   load_bench [--realmaps=DIR] [--scale] [--repetitions=N] [Google Benchmark flags]
 //   load_bench --write-maps=DIR [--scale]
 //   load_bench --load-once=FILE | --floor-once=FILE
 //
-// The maps are generated into a temporary folder at start-up. With --realmaps every *.tmx
-// below DIR gets a Load row too (no floor: those maps use every feature of the reader). With
-// --scale the tile layer maps are also generated at 2048 x 2048 cells a layer.
+// The maps are generated into a temporary folder at start-up; the JSON maps (json-*) are the
+// JSON twins of TMX maps of the same cells, as the editor saves them, and their rows also compare
+// LoadFromJSON with LoadFromTMX of the twin ("vs TMX"). With --realmaps every *.tmx below DIR gets
+// a Load row too (no floor: those maps use every feature of the reader). With --scale the TMX tile
+// layer maps are also generated at 2048 x 2048 cells a layer.
 //
 // --write-maps writes the generated maps into DIR and stops; --load-once and --floor-once load
 // one such map once and stop, for counting instructions with callgrind (bench/callgrind_load.sh).
@@ -18,9 +20,12 @@
 #include "BenchFloor.hpp"
 #include "BenchMaps.hpp"
 #include "HeapCounter.hpp"
+#include "JsonFloor.hpp"
 
 #include "testsupport/Folders.hpp"
+#include "testsupport/JsonTwin.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/MapFormat.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +63,8 @@ constexpr double CellBytesFactor = 1.5;
 struct LoadCase {
     std::string name;
     std::string path;
+    tiled::TMapFormat format = tiled::TMapFormat::mfTMX;
+    std::string tmxTwin; // a JSON map's TMX case of the same cells
     std::size_t fileSize = 0;
     std::function<void(const std::string&)> floor; // empty when the case has no floor
     double goal = OtherGoal;                        // the most Load / Floor may be
@@ -68,7 +75,10 @@ struct LoadCase {
     std::size_t floorPeakBytes = 0;
     double loadMs = 0.0;
     double floorMs = 0.0;
+    double tmxMs = 0.0;
 };
+
+using Layers = std::vector<std::vector<uint32_t>>;
 
 std::size_t CellBytesOf(const tiled::TTiledMap& map)
 {
@@ -87,11 +97,10 @@ void Require(bool condition, const std::string& what)
         throw std::runtime_error("load_bench: " + what);
 }
 
-void CheckTileLayers(const LoadCase& c, int size)
+void CheckTileLayers(const LoadCase& c, int size, const Layers& floor)
 {
     tiled::TTiledMap map;
-    map.LoadFromTMX(c.path);
-    const auto floor = benchfloor::LoadLayerCells(c.path);
+    tiled::LoadMap(map, c.path, c.format);
     Require(map.Layers().size() == 4 && floor.size() == 4, c.name + ": layer count");
     for (int i = 0; i < 4; ++i) {
         const std::vector<uint32_t> expected = benchmaps::MakeLayerCells(i, size, size);
@@ -161,6 +170,27 @@ std::vector<TileLayerCase> TileLayerCases(bool scale)
     return cases;
 }
 
+// The editor writes CSV cells as an array of numbers; other encodings as one Base64 string.
+std::vector<TileLayerCase> JsonCases()
+{
+    using benchmaps::Encoding;
+    return {
+        {"json-array", Encoding::Csv, LayerSize},
+        {"json-base64", Encoding::Base64, LayerSize},
+        {"json-zlib", Encoding::Base64Zlib, LayerSize},
+    };
+}
+
+// The TMX case of the same cells as a JSON case.
+std::string TmxTwinName(const TileLayerCase& json)
+{
+    for (const TileLayerCase& t : TileLayerCases(false)) {
+        if (t.encoding == json.encoding)
+            return t.name;
+    }
+    throw std::logic_error(std::string("no TMX twin for ") + json.name);
+}
+
 std::string CaseName(const TileLayerCase& t)
 {
     return t.size == ScaleLayerSize ? std::string(t.name) + "@" + std::to_string(ScaleLayerSize) : t.name;
@@ -180,7 +210,18 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool 
                      ? InflateGoal
                      : EncodingGoal;
         c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
-        CheckTileLayers(c, t.size);
+        CheckTileLayers(c, t.size, benchfloor::LoadLayerCells(c.path));
+    }
+    for (const TileLayerCase& t : JsonCases()) {
+        LoadCase& c = cases.emplace_back();
+        c.name = t.name;
+        c.path = folder.Write(c.name + ".tmj", testsupport::TmxToJson(benchmaps::MakeTileLayerMap(t.size, t.encoding)));
+        c.format = tiled::TMapFormat::mfJSON;
+        c.tmxTwin = TmxTwinName(t);
+        c.floor = [](const std::string& path) { benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path)); };
+        c.budgeted = true;
+        c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
+        CheckTileLayers(c, t.size, jsonfloor::LoadLayerCells(c.path));
     }
     LoadCase& objects = cases.emplace_back();
     objects.name = ObjectMapName;
@@ -198,6 +239,10 @@ void WriteMaps(const std::string& folder, bool scale)
         std::ofstream(fs::path(folder) / (CaseName(t) + ".tmx"), std::ios::binary)
             << benchmaps::MakeTileLayerMap(t.size, t.encoding);
     }
+    for (const TileLayerCase& t : JsonCases()) {
+        std::ofstream(fs::path(folder) / (std::string(t.name) + ".tmj"), std::ios::binary)
+            << testsupport::TmxToJson(benchmaps::MakeTileLayerMap(t.size, t.encoding));
+    }
     std::ofstream(fs::path(folder) / (std::string(ObjectMapName) + ".tmx"), std::ios::binary)
         << benchmaps::MakeObjectMap(ObjectCount, TileCount);
 }
@@ -206,13 +251,15 @@ void WriteMaps(const std::string& folder, bool scale)
 [[gnu::noinline]] void LoadOnce(const std::string& path)
 {
     tiled::TTiledMap map;
-    map.LoadFromTMX(path);
+    tiled::LoadMap(map, path, tiled::MapFormatByName(path));
     benchmark::DoNotOptimize(map.Layers().data());
 }
 
 [[gnu::noinline]] void FloorOnce(const std::string& path)
 {
-    if (fs::path(path).stem() == ObjectMapName)
+    if (tiled::MapFormatByName(path) == tiled::TMapFormat::mfJSON)
+        benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path));
+    else if (fs::path(path).stem() == ObjectMapName)
         benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path));
     else
         benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
@@ -245,7 +292,7 @@ void MeasureMemory(LoadCase& c)
     c.fileSize = fs::file_size(c.path);
     c.peakBytes = heapcounter::PeakBytesDuring([&] {
         tiled::TTiledMap map;
-        map.LoadFromTMX(c.path);
+        tiled::LoadMap(map, c.path, c.format);
         c.cellBytes = CellBytesOf(map);
     });
     if (c.floor)
@@ -273,9 +320,9 @@ void RegisterCases(std::vector<LoadCase>& cases, int repetitions)
         const std::string path = c.path;
         Register(
             "BM_Load/" + c.name,
-            [path] {
+            [path, format = c.format] {
                 tiled::TTiledMap map;
-                map.LoadFromTMX(path);
+                tiled::LoadMap(map, path, format);
                 benchmark::DoNotOptimize(map.Layers().data());
             },
             repetitions);
@@ -327,16 +374,17 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n| case | file size | Load | Floor | ratio | Load per cell | peak memory | budget | floor peak |\n");
-        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        std::printf("\n| case | file size | Load | Floor | ratio | vs TMX | Load per cell | peak memory | budget | floor peak |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
         for (LoadCase& c : cases_) {
             c.loadMs = Best("BM_Load/" + c.name);
             c.floorMs = Best("BM_Floor/" + c.name);
+            c.tmxMs = c.tmxTwin.empty() ? 0.0 : Best("BM_Load/" + c.tmxTwin);
             PrintRow(c);
         }
         std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f (zlib and gzip"
-                    " %.2f, elements and objects %.2f); peak heap while loading <= budget (file size + %.1f x"
-                    " decoded cell bytes).\n",
+                    " %.2f, elements, objects and JSON maps %.2f); peak heap while loading <= budget (file size +"
+                    " %.1f x decoded cell bytes). vs TMX: a JSON map's Load against LoadFromTMX of its TMX twin.\n",
                     repetitions_, EncodingGoal, InflateGoal, OtherGoal, CellBytesFactor);
     }
 
@@ -366,7 +414,12 @@ private:
     {
         if (c.loadMs <= 0.0)
             return; // filtered out of this run
-        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—", perCell = "—";
+        std::string floor = "—", ratio = "—", budget = "—", floorPeak = "—", perCell = "—", tmx = "—";
+        if (c.tmxMs > 0.0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", c.loadMs / c.tmxMs);
+            tmx = text;
+        }
         if (c.cells > 0) {
             char text[32];
             std::snprintf(text, sizeof text, "%.2f ns", c.loadMs * 1e6 / static_cast<double>(c.cells));
@@ -385,8 +438,8 @@ private:
                                                         CellBytesFactor * static_cast<double>(c.cellBytes));
             budget = Bytes(limit) + (c.peakBytes <= limit ? "" : " (over)");
         }
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
-                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), perCell.c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", c.name.c_str(), Bytes(c.fileSize).c_str(),
+                    Milliseconds(c.loadMs).c_str(), floor.c_str(), ratio.c_str(), tmx.c_str(), perCell.c_str(),
                     Bytes(c.peakBytes).c_str(), budget.c_str(), floorPeak.c_str());
     }
 

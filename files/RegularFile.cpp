@@ -54,7 +54,7 @@ bool CheckRegular(int fd, struct stat& info, std::string& reason)
 
 } // namespace
 
-std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::string& reason)
+std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::string& reason, std::size_t spare)
 {
     // Looked at before it is opened, since opening a device can do things of its own; and again
     // once it is open, since the name may have come to mean another file in between.
@@ -72,7 +72,7 @@ std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::stri
 
     TFileBytes bytes;
     const auto size = static_cast<std::size_t>(info.st_size);
-    bytes.Data.reset(new char[size + 1]);
+    bytes.Data.reset(new char[size + spare]);
     // A file that shrank since it was opened ends early; one that grew is read only as far as
     // it was long then.
     while (bytes.Size < size) {
@@ -87,7 +87,7 @@ std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::stri
             break;
         bytes.Size += static_cast<std::size_t>(n);
     }
-    bytes.Data[bytes.Size] = 0;
+    std::memset(bytes.Data.get() + bytes.Size, 0, size + spare - bytes.Size);
     return bytes;
 }
 

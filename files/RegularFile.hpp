@@ -11,7 +11,8 @@
 namespace files {
 
 struct TFileBytes {
-    // Size bytes of the file, then one spare byte set to 0 for parsers that want a terminator.
+    // Size bytes of the file, then the spare bytes asked for, set to 0: a terminator for parsers
+    // that want one, or the padding a parser reads past the end.
     std::unique_ptr<char[]> Data;
     std::size_t Size = 0;
 };
@@ -19,6 +20,6 @@ struct TFileBytes {
 // The whole content of `fileName`. Returns nothing and puts the reason in `reason` when the file
 // cannot be opened or read: the system's text, "Is a directory" for a folder, and "Not a regular
 // file" for a device, FIFO or socket. A buffer that cannot be had raises std::bad_alloc.
-std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::string& reason);
+std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::string& reason, std::size_t spare = 1);
 
 } // namespace files

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Seed corpora for the fuzz targets, made from the project's own test data.
 usage: make_corpus.py TESTDATA_DIR OUT_DIR [TARGET...]  -> OUT_DIR/TARGET/ for each TARGET
-(all three when none is named):
+(all four when none is named):
   tmx       every map as it is
+  json      every JSON map (.tmj) as it is
   tsx       every TSX file, and every tileset embedded in a map written out as a TSX document
   decoders  every `data` element: one byte naming the decoder (0 Base64, 1 Base64 of zlib, 2 zlib,
             3 gzip, 4 zstd, 5 CSV; plus 8 when the element's chunks follow, split at '|'), then
@@ -39,6 +40,8 @@ def decoder_seeds(data):
 def seeds(testdata):
     """(target, name, bytes) for every seed the test data gives."""
     for path in sorted(testdata.rglob("*")):
+        if path.suffix == ".tmj":
+            yield "json", path.name, path.read_bytes()
         if path.suffix not in (".tmx", ".tsx"):
             continue
         stem = str(path.relative_to(testdata).with_suffix("")).replace(os.sep, "-")
@@ -56,7 +59,7 @@ def seeds(testdata):
 
 def main():
     testdata, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-    targets = sys.argv[3:] or ["tmx", "tsx", "decoders"]
+    targets = sys.argv[3:] or ["tmx", "json", "tsx", "decoders"]
     for target in targets:
         (out / target).mkdir(parents=True, exist_ok=True)
     for target, name, data in seeds(testdata):

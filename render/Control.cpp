@@ -292,7 +292,12 @@ void TTiledMapControl::AssetRoot(const std::string& root)
 
 void TTiledMapControl::LoadFromFile(const std::string& fileName)
 {
-    FTiledMap->LoadFromTMX(fileName);
+    LoadFromFile(fileName, MapFormatByName(fileName));
+}
+
+void TTiledMapControl::LoadFromFile(const std::string& fileName, TMapFormat format)
+{
+    LoadMap(*FTiledMap, fileName, format);
     LoadTilesetImages();
 }
 

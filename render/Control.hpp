@@ -3,6 +3,7 @@
 // layers on a canvas once per frame.
 
 #include "tiled/Map.hpp"
+#include "tiled/MapFormat.hpp"
 
 #include <memory>
 #include <string>
@@ -25,7 +26,10 @@ public:
     TTiledMapControl& operator=(const TTiledMapControl&) = delete;
 
     // Loads the map, then its tileset images; map errors pass through and no image is loaded.
+    // A ".tmj" or ".json" file is read as JSON, any other as TMX.
     void LoadFromFile(const std::string& fileName);
+    // The same in the format given, for callers that tell it otherwise (by the file's content).
+    void LoadFromFile(const std::string& fileName, TMapFormat format);
     // Draws the visible tile layers of an active orthogonal map; nothing otherwise.
     void Render();
 

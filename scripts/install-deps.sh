@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libpugixml-dev zlib1g-dev libzstd-dev libdeflate-dev
+  libpugixml-dev libsimdjson-dev zlib1g-dev libzstd-dev libdeflate-dev
   libsdl2-dev libsdl2-image-dev libimgui-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev llvm  # the fuzz targets: libFuzzer and the sanitizers' runtimes, llvm-symbolizer

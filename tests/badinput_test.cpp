@@ -1,14 +1,7 @@
-// Every kind of bad input the reader must survive: each row loads with the stated facts or raises
-// the stated error, and none may crash, hang, leak or trip a sanitizer.
+// Every kind of bad TMX input the reader must survive.
 
+#include "tests/BadInputTable.hpp"
 #include "tests/ReaderFixtures.hpp"
-#include "tiled/Errors.hpp"
-#include "tiled/Map.hpp"
-
-#include <filesystem>
-#include <functional>
-#include <gtest/gtest.h>
-#include <typeinfo>
 
 namespace tiled {
 namespace {
@@ -19,43 +12,6 @@ using testsupport::Compress;
 using testsupport::ScratchDir;
 using testsupport::Wrapper;
 using testsupport::ZstdCompress;
-
-enum class Outcome { Loads, ConvertError, FormatError, XmlError, DecompressionError, FileError };
-
-const char* Name(Outcome o)
-{
-    static const char* const names[] = {"loads", "ConvertError", "FormatError", "XmlError", "DecompressionError", "FileError"};
-    return names[static_cast<int>(o)];
-}
-
-Outcome OutcomeOf(const Error& e)
-{
-    if (dynamic_cast<const ConvertError*>(&e))
-        return Outcome::ConvertError;
-    if (dynamic_cast<const FormatError*>(&e))
-        return Outcome::FormatError;
-    if (dynamic_cast<const XmlError*>(&e))
-        return Outcome::XmlError;
-    if (dynamic_cast<const DecompressionError*>(&e))
-        return Outcome::DecompressionError;
-    if (dynamic_cast<const FileError*>(&e))
-        return Outcome::FileError;
-    return Outcome::Loads;
-}
-
-struct File {
-    std::string path; // relative to the scratch folder; a path ending in "/" is made a folder
-    std::string content;
-};
-
-struct Row {
-    std::string name;
-    std::vector<File> files;
-    std::string load; // the map file to load, relative to the scratch folder
-    Outcome outcome;
-    std::string message; // "{dir}" stands for the scratch folder
-    std::function<void(const TTiledMap&)> facts = [](const TTiledMap&) {};
-};
 
 const std::string TmxRootError = "Root element of TMX file must be <map>";
 const std::string TsxRootError = "Root element of TSX file must be <tileset>";
@@ -71,10 +27,6 @@ std::vector<File> MapWithData(std::string_view attributes, std::string_view data
 {
     return Map("<map " + std::string(mapAttributes) + ">" + LayerXml(attributes, data) + "</map>");
 }
-
-std::vector<int32_t> CellsOf(const TTiledMap& map) { return map.Layers().at(0).Data.Data; }
-
-void ExpectCells(const TTiledMap& map, std::vector<int32_t> expected) { EXPECT_EQ(CellsOf(map), expected); }
 
 std::vector<File> MapWithObject(std::string_view shape)
 {
@@ -244,34 +196,7 @@ std::vector<Row> Rows()
 
 TEST(BadInput, EveryRowLoadsOrRaisesAsStated)
 {
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.name);
-        ScratchDir dir;
-        for (const File& file : row.files) {
-            if (file.path.back() == '/')
-                std::filesystem::create_directories(dir.Path() / file.path);
-            else
-                dir.Write(file.path, file.content);
-        }
-        const std::string folder = dir.Path().string();
-        std::string message = row.message;
-        for (std::size_t at; (at = message.find("{dir}")) != std::string::npos;)
-            message.replace(at, 5, folder);
-
-        TTiledMap map;
-        Outcome outcome = Outcome::Loads;
-        std::string raised;
-        try {
-            map.LoadFromTMX(folder + "/" + row.load);
-        } catch (const Error& error) {
-            outcome = OutcomeOf(error);
-            raised = error.what();
-        }
-        EXPECT_STREQ(Name(outcome), Name(row.outcome)) << raised;
-        EXPECT_EQ(raised, message);
-        EXPECT_EQ(map.Active(), row.outcome == Outcome::Loads);
-        row.facts(map);
-    }
+    ExpectEveryRowAsStated(Rows());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/GfxTestSupport.hpp"
 #include "tests/MapText.hpp"
 #include "testsupport/Folders.hpp"
+#include "testsupport/JsonTwin.hpp"
 #include "testsupport/XmlWriter.hpp"
 #include "gfx/AtlasImage.hpp"
 #include "render/Control.hpp"
@@ -252,6 +253,27 @@ TEST_F(ControlTest, IsometricAndStaggeredMapsLoadTheirImagesAndDrawNothing)
         EXPECT_EQ(scene.DrawCalls(), 0u);
         EXPECT_EQ(scene.Target.CountOtherThan(0), 0);
     }
+}
+
+TEST_F(ControlTest, JsonMapsAreToldByTheirExtensionAndEveryOtherFileIsTmx)
+{
+    SavePicture(Small, "small.png");
+    std::vector<uint32_t> cells{0, 3};
+    const std::string json =
+        testsupport::TmxToJson(MapDocument(2, 1, 8, 8, TilesetElement(1, "small.png", Small) + LayerElement(cells)));
+    for (const char* name : {"map.tmj", "map.json", "MAP.JSON"}) {
+        SCOPED_TRACE(name);
+        Scene scene(scratch, 16, 8);
+        scene.Control.LoadFromFile(scratch.Write(name, json));
+        scene.Render();
+        EXPECT_TRUE(ShowsTile(scene.Target, 8, 0, 8, 8, 0, 2));
+        EXPECT_EQ(scene.Target.CountOtherThan(0), 8 * 8);
+    }
+    Scene scene(scratch, 16, 8);
+    EXPECT_THROW(scene.Control.LoadFromFile(scratch.Write("map.txt", json)), tiled::FormatError);
+    scene.Control.LoadFromFile(scratch.Write("map.txt", json), tiled::TMapFormat::mfJSON);
+    scene.Render();
+    EXPECT_TRUE(ShowsTile(scene.Target, 8, 0, 8, 8, 0, 2));
 }
 
 TEST_F(ControlTest, NothingIsDrawnBeforeALoadOrAfterAFailedOne)

@@ -201,14 +201,12 @@ TEST(Loader, ASecondLoadStartsFromEmptyLists)
     EXPECT_EQ(map.SourceRoot(), dir.Path().string() + "/sub/");
 }
 
-TEST(Loader, ResetAndLoadFromJsonChangeNothingButActive)
+TEST(Loader, ResetChangesNothingButActive)
 {
     ScratchDir dir;
     TTiledMap map;
     testsupport::LoadMapText(dir, map, R"(<map width="3"><layer/></map>)");
-    map.LoadFromJSON(dir.Write("m.json", "{}"));
     EXPECT_TRUE(map.Active());
-    EXPECT_EQ(map.Width(), 3);
     map.Reset();
     EXPECT_FALSE(map.Active());
     EXPECT_EQ(map.Width(), 3);

@@ -83,6 +83,26 @@ TEST(TmxDump, PrintsTheModelAsJson)
     EXPECT_EQ(json.find("\"FLayers"), std::string::npos);
 }
 
+TEST(TmxDump, ReadsJsonMapsByTheirNameOrTheirFirstCharacter)
+{
+    ScratchDir dir;
+    const std::string json = R"({"type":"map","width":3,"layers":[{"type":"tilelayer","name":"j","data":[4294967295]}]})";
+    for (const std::string name : {"m.tmj", "m.json", "m.txt", "m.tmx"}) {
+        SCOPED_TRACE(name);
+        // A name that tells nothing gets the content's first character after blanks and a BOM.
+        const std::string text = name == "m.txt" ? "\xEF\xBB\xBF \n\t" + json : name == "m.tmx" ? "\n" + json : json;
+        const DumpResult run = Dump(dir, "'" + dir.Write(name, text) + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const char* expected : {R"("Width": 3)", R"("Name": "j")", R"("Data": [4294967295])", R"("Encoding": "etCSV")",
+                                     R"("Active": true)"})
+            EXPECT_NE(run.out.find(expected), std::string::npos) << "missing " << expected;
+    }
+    const DumpResult xml = Dump(dir, "'" + dir.Write("x.json", "<map/>") + "'");
+    EXPECT_EQ(xml.exitCode, 1);
+    EXPECT_EQ(xml.err, dir.Path().string() + "/x.json: JSON parse error: The JSON document has an improper structure: "
+                                             "missing or superfluous commas, braces, missing keys, etc. at offset 0\n");
+}
+
 TEST(TmxDump, PrintsZstdLayersAndChunks)
 {
     ScratchDir dir;
@@ -127,7 +147,7 @@ TEST(TmxDump, FailurePrintsTheMessageOnStderrAndNothingOnStdout)
         {"'" + csv + "'", "'a' is not a valid integer value\n"},
         {"'" + lz4 + "'", "Unsupported layer data compression \"lz4\"\n"},
         {"'" + missing + "'", "Cannot open file \"" + missing + "\". No such file or directory\n"},
-        {"", "usage: tmxdump FILE.tmx\n"},
+        {"", "usage: tmxdump MAP.tmx|MAP.tmj\n"},
     };
     for (const auto& c : cases) {
         const DumpResult run = Dump(dir, c.arguments);

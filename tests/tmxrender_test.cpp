@@ -2,6 +2,7 @@
 
 #include "tests/GfxTestSupport.hpp"
 #include "testsupport/Folders.hpp"
+#include "testsupport/JsonTwin.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,22 @@ struct RunResult {
 class TmxRenderTest : public testing::Test {
 protected:
     // A 2 x 2 map of 8-pixel tiles: an opaque tile, half-transparent glass over nothing, glass
-    // over an opaque tile, and an empty cell.
-    std::string WriteMap(const std::string& mapFolder, const std::string& artFolder) const
+    // over an opaque tile, and an empty cell. A name other than "map.tmx" gets the map's JSON twin.
+    std::string WriteMap(const std::string& mapFolder, const std::string& artFolder,
+                         const std::string& name = "map.tmx") const
     {
         std::filesystem::create_directories(scratch.Path() / artFolder);
         gfxtest::TilesetPicture{.Columns = 2}.SaveAs((scratch.Path() / artFolder / "tiles.png").string());
         gfxtest::SavePng(gfxtest::MakeSurface(8, 8, Glass).get(), (scratch.Path() / artFolder / "glass.png").string());
-        return scratch.Write(
-            mapFolder + "map.tmx",
+        const std::string tmx =
             "<map orientation=\"orthogonal\" width=\"2\" height=\"2\" tilewidth=\"8\" tileheight=\"8\">"
             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\" width=\"16\" "
             "height=\"8\"/></tileset>"
             "<tileset firstgid=\"3\" tilewidth=\"8\" tileheight=\"8\"><image source=\"glass.png\" width=\"8\" "
             "height=\"8\"/></tileset>"
             "<layer name=\"ground\"><data encoding=\"csv\">1,0,2,0</data></layer>"
-            "<layer name=\"glass\"><data encoding=\"csv\">0,3,3,0</data></layer></map>");
+            "<layer name=\"glass\"><data encoding=\"csv\">0,3,3,0</data></layer></map>";
+        return scratch.Write(mapFolder + name, name == "map.tmx" ? tmx : testsupport::TmxToJson(tmx));
     }
 
     RunResult Run(const std::string& arguments, const std::string& workingDir = ".") const
@@ -67,17 +69,20 @@ TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
         std::string ArtFolder;
         std::string Options;
         bool RunInMapFolder;
+        std::string MapName = "map.tmx";
     };
     const std::string root = scratch.Path().string();
     const Case cases[] = {
         {"assets beside the map", "maps/", "maps", "", false},
         {"map named without a folder", "", "", "", true},
         {"--asset-root", "maps/", "art", "--asset-root '" + root + "/art'", false},
+        {"JSON map told by its name", "maps/", "maps", "", false, "map.tmj"},
+        {"JSON map told by its first character", "", "", "", true, "map.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string map = WriteMap(c.MapFolder, c.ArtFolder);
-        const std::string mapArg = c.RunInMapFolder ? "map.tmx" : "'" + map + "'";
+        const std::string map = WriteMap(c.MapFolder, c.ArtFolder, c.MapName);
+        const std::string mapArg = c.RunInMapFolder ? c.MapName : "'" + map + "'";
         const RunResult result = Run(mapArg + " '" + Out() + "' " + c.Options, c.RunInMapFolder ? root : ".");
         ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
         const gfxtest::SurfacePtr picture = testsupport::LoadPicture(Out());

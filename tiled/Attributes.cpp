@@ -3,6 +3,7 @@
 #include "tiled/Numbers.hpp"
 #include "tiled/Xml.hpp"
 
+#include <optional>
 #include <utility>
 
 namespace tiled {
@@ -17,17 +18,22 @@ std::string_view AttrText(const XmlNode& node, std::string_view name, bool& pres
 }
 
 template <typename Enum, std::size_t N>
-bool ReadKeyword(const XmlNode& node, std::string_view name, Enum& target,
-                 const std::pair<std::string_view, Enum> (&keywords)[N])
+std::optional<Enum> FindKeyword(std::string_view text, const std::pair<std::string_view, Enum> (&keywords)[N])
+{
+    for (const auto& [keyword, value] : keywords) {
+        if (text == keyword)
+            return value;
+    }
+    return std::nullopt;
+}
+
+// The keyword's value into `target`; other text, and a missing attribute, leave it.
+template <typename Enum>
+bool ReadKeyword(const XmlNode& node, std::string_view name, Enum& target, std::optional<Enum> (*keyword)(std::string_view))
 {
     bool present = false;
     const std::string_view text = AttrText(node, name, present);
-    for (const auto& [keyword, value] : keywords) {
-        if (text == keyword) {
-            target = value;
-            break;
-        }
-    }
+    target = keyword(text).value_or(target);
     return present;
 }
 
@@ -88,17 +94,17 @@ bool ReadAttrColor(const XmlNode& node, std::string_view name, uint32_t& target,
     return present;
 }
 
-bool ReadAttrOrientation(const XmlNode& node, std::string_view name, TMapOrientation& target)
+std::optional<TMapOrientation> OrientationKeyword(std::string_view text)
 {
     static constexpr std::pair<std::string_view, TMapOrientation> keywords[] = {
         {"orthogonal", TMapOrientation::moOrthogonal},
         {"isometric", TMapOrientation::moIsometric},
         {"staggered", TMapOrientation::moStaggered},
     };
-    return ReadKeyword(node, name, target, keywords);
+    return FindKeyword(text, keywords);
 }
 
-bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderOrder& target)
+std::optional<TMapRenderOrder> RenderOrderKeyword(std::string_view text)
 {
     static constexpr std::pair<std::string_view, TMapRenderOrder> keywords[] = {
         {"right-down", TMapRenderOrder::mroRightDown},
@@ -106,40 +112,65 @@ bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderO
         {"left-down", TMapRenderOrder::mroLeftDown},
         {"left-up", TMapRenderOrder::mroLeftUp},
     };
-    return ReadKeyword(node, name, target, keywords);
+    return FindKeyword(text, keywords);
 }
 
-bool ReadAttrDrawOrder(const XmlNode& node, std::string_view name, TObjectsDrawOrder& target,
-                       TObjectsDrawOrder def)
+std::optional<TObjectsDrawOrder> DrawOrderKeyword(std::string_view text)
 {
     static constexpr std::pair<std::string_view, TObjectsDrawOrder> keywords[] = {
         {"index", TObjectsDrawOrder::odoIndex},
         {"topdown", TObjectsDrawOrder::odoTopDown},
     };
-    target = def;
-    return ReadKeyword(node, name, target, keywords);
+    return FindKeyword(text, keywords);
 }
 
-bool ReadAttrEncoding(const XmlNode& node, std::string_view name, TEncodingType& target, TEncodingType def)
+std::optional<TEncodingType> EncodingKeyword(std::string_view text)
 {
     static constexpr std::pair<std::string_view, TEncodingType> keywords[] = {
         {"base64", TEncodingType::etBase64},
         {"csv", TEncodingType::etCSV},
     };
-    target = def;
-    return ReadKeyword(node, name, target, keywords);
+    return FindKeyword(text, keywords);
 }
 
-bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressionType& target,
-                         TCompressionType def)
+std::optional<TCompressionType> CompressionKeyword(std::string_view text)
 {
     static constexpr std::pair<std::string_view, TCompressionType> keywords[] = {
         {"gzip", TCompressionType::ctGZip},
         {"zlib", TCompressionType::ctZLib},
         {"zstd", TCompressionType::ctZstd},
     };
+    return FindKeyword(text, keywords);
+}
+
+bool ReadAttrOrientation(const XmlNode& node, std::string_view name, TMapOrientation& target)
+{
+    return ReadKeyword(node, name, target, OrientationKeyword);
+}
+
+bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderOrder& target)
+{
+    return ReadKeyword(node, name, target, RenderOrderKeyword);
+}
+
+bool ReadAttrDrawOrder(const XmlNode& node, std::string_view name, TObjectsDrawOrder& target,
+                       TObjectsDrawOrder def)
+{
     target = def;
-    return ReadKeyword(node, name, target, keywords);
+    return ReadKeyword(node, name, target, DrawOrderKeyword);
+}
+
+bool ReadAttrEncoding(const XmlNode& node, std::string_view name, TEncodingType& target, TEncodingType def)
+{
+    target = def;
+    return ReadKeyword(node, name, target, EncodingKeyword);
+}
+
+bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressionType& target,
+                         TCompressionType def)
+{
+    target = def;
+    return ReadKeyword(node, name, target, CompressionKeyword);
 }
 
 bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target)

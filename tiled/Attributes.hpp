@@ -6,6 +6,7 @@
 #include "tiled/Model.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,13 @@ bool ReadAttrEncoding(const XmlNode& node, std::string_view name, TEncodingType&
                       TEncodingType def);
 bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressionType& target,
                          TCompressionType def);
+
+// The keywords of the readers above, for the readers of other formats: the value that `text`
+// selects, none for any other text (compared exactly).
+std::optional<TMapOrientation> OrientationKeyword(std::string_view text);
+std::optional<TMapRenderOrder> RenderOrderKeyword(std::string_view text);
+std::optional<TObjectsDrawOrder> DrawOrderKeyword(std::string_view text);
+std::optional<TEncodingType> EncodingKeyword(std::string_view text);
+std::optional<TCompressionType> CompressionKeyword(std::string_view text);
 
 } // namespace tiled

@@ -19,6 +19,12 @@ std::string_view TrimControl(std::string_view text);
 // layer. A few bytes of compressed data can claim gigabytes; past this the load fails instead.
 constexpr std::size_t MaxDecodedCells = std::size_t{64} << 20;
 
+// Cells of a grid of the given size, as a hint to the decoder; 0 when the size says nothing.
+inline std::size_t CellsOf(int32_t width, int32_t height)
+{
+    return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
+}
+
 // The decoder of one `data` element, for its own cells and those of its chunks. Every list it
 // fills gets its storage from Reserve, which bounds what the element decodes by MaxDecodedCells.
 class TDataDecoder {
@@ -29,6 +35,9 @@ public:
         : FEncoding(encoding), FCompression(compression), FDecoded(decodedBefore)
     {
     }
+
+    // The error of layer data past MaxDecodedCells.
+    [[noreturn]] static void ThrowTooLarge();
 
     // Cells decoded so far, those of `decodedBefore` included.
     std::size_t Decoded() const { return FDecoded; }
@@ -68,7 +77,6 @@ private:
     std::size_t Grown(std::vector<int32_t>& cells, std::size_t first, std::size_t room);
     // A step that appended to a list from `first` on is done: its cells count against the limit.
     void Count(const std::vector<int32_t>& cells, std::size_t first);
-    [[noreturn]] static void ThrowTooLarge();
     // The entries from `first` on hold their bytes in file order; big-endian machines turn them.
     static void EntriesFromLittleEndian(std::vector<int32_t>& cells, std::size_t first);
 

@@ -19,8 +19,8 @@ public:
     using Error::Error;
 };
 
-// A document that is well-formed but not what the reader expects (wrong root element, a layer
-// data encoding or compression it does not know).
+// A document that is well-formed but not what the reader expects (wrong root element, a JSON value
+// of the wrong kind for its key, a layer data encoding or compression it does not know).
 class FormatError : public Error {
 public:
     using Error::Error;
@@ -28,6 +28,13 @@ public:
 
 // The XML itself is malformed; the message names the file, the parser's reason and the offset.
 class XmlError : public Error {
+public:
+    using Error::Error;
+};
+
+// The file is not JSON (or ends early); the message names the file, the parser's reason and the
+// offset.
+class JsonError : public Error {
 public:
     using Error::Error;
 };

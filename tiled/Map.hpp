@@ -1,5 +1,5 @@
 #pragma once
-// The map document: a TMX file and the TSX files it names, read into the map model.
+// The map document: a TMX or JSON map file and the tileset files it names, read into the map model.
 
 #include "tiled/Addressing.hpp"
 #include "tiled/Model.hpp"
@@ -32,7 +32,8 @@ public:
     // Reads the TMX file into this map, replacing the lists it held. Raises on any failure; the
     // map is then inactive and keeps what was read before the error.
     void LoadFromTMX(const std::string& fileName);
-    // The interface names it, though nothing reads maps stored as JSON: this does nothing.
+    // The same for a map the Tiled editor saved as JSON (.tmj): the same model, defaults and
+    // state rules as LoadFromTMX gives the same map saved as TMX.
     void LoadFromJSON(const std::string& fileName);
 
     // The tileset that owns the global tile id `gid` (flags already cleared): the tileset before
@@ -63,6 +64,8 @@ public:
     const std::string& SourceRoot() const { return FSourceRoot; }
 
 private:
+    friend class TJsonMapReader;
+
     // Where the first reading of an external tileset file in this load put what it appended:
     // the tileset, and the tiles' collision groups [FirstLayer, LayersEnd) in the layer list.
     struct TTilesetFileRead {
@@ -76,6 +79,7 @@ private:
     // Reads the file the first time this load names it; copies what that reading appended after.
     void LoadExternalTileset(const std::string& fileName);
     void AppendCopiesOf(const TTilesetFileRead& read);
+    // A TSX file, or a JSON tileset file (.tsj, .json) read by the JSON reader.
     void LoadTilesetFile(const std::string& fileName);
     void ReadTilesetBody(const XmlNode& element, TTileset& tileset);
     void ReadTile(const XmlNode& element, TTile& tile);

@@ -30,6 +30,7 @@ struct TVector2Integer {
 
 private:
     friend class TTiledMap;
+    friend class TJsonMapReader;
     friend struct TVectorAccess; // lets the tests reach the setter
     // Raises std::out_of_range for an index the vector does not have.
     void SetData(uint8_t index, int32_t value) { Data.at(index) = value; }
@@ -43,6 +44,7 @@ struct TVector4Integer {
 
 private:
     friend bool ReadAttrVector4(const XmlNode&, std::string_view, TVector4Integer&);
+    friend class TJsonMapReader;
     friend struct TVectorAccess;
     void SetData(uint8_t index, int32_t value) { Data.at(index) = value; }
 };

@@ -56,8 +56,6 @@ void TTiledMap::ReadMapDocument(const std::string& fileName)
     }
 }
 
-void TTiledMap::LoadFromJSON(const std::string&) {}
-
 void TTiledMap::ReadProperties(const XmlNode& element, std::vector<TProperty>& list)
 {
     for (const XmlNode child : element.Children("property")) {

@@ -15,12 +15,6 @@ namespace tiled {
 
 namespace {
 
-// Cells of a grid of the given size, as a hint to the decoders; 0 when the size says nothing.
-std::size_t CellsOf(int32_t width, int32_t height)
-{
-    return width > 0 && height > 0 ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
-}
-
 // An encoding or compression that the attribute reader does not know leaves its default, and the
 // data would be misread as that: such keywords end the load instead. Empty text counts as absent.
 void RequireKnownFormat(const XmlNode& element, const TData& data)

@@ -2,6 +2,7 @@
 
 #include "tiled/Attributes.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/JsonReader.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Paths.hpp"
@@ -75,6 +76,10 @@ void TTiledMap::AppendCopiesOf(const TTilesetFileRead& read)
 void TTiledMap::LoadTilesetFile(const std::string& fileName)
 {
     ReadNamingMemoryFailure(fileName, [&] {
+        if (IsJsonTilesetName(fileName)) {
+            TJsonMapReader(*this).LoadTilesetFile(fileName);
+            return;
+        }
         XmlDocument document;
         document.LoadFromFile(NativePath(fileName));
         const XmlNode root = document.Root();

@@ -16,4 +16,28 @@ std::string NativePath(std::string path)
     return path;
 }
 
+namespace {
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view extension)
+{
+    if (name.size() < extension.size())
+        return false;
+    name.remove_prefix(name.size() - extension.size());
+    return std::equal(name.begin(), name.end(), extension.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+} // namespace
+
+bool IsJsonMapName(std::string_view fileName)
+{
+    return EndsWithIgnoringCase(fileName, ".tmj") || EndsWithIgnoringCase(fileName, ".json");
+}
+
+bool IsJsonTilesetName(std::string_view fileName)
+{
+    return EndsWithIgnoringCase(fileName, ".tsj") || EndsWithIgnoringCase(fileName, ".json");
+}
+
 } // namespace tiled

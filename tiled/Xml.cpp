@@ -1,7 +1,7 @@
 #include "tiled/Xml.hpp"
 
-#include "files/RegularFile.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FileText.hpp"
 
 #include <array>
 #include <bit>
@@ -43,16 +43,6 @@ pugi::xml_node Handle(pugi::xml_node_struct* node)
     static_assert(sizeof(pugi::xml_attribute) == sizeof(pugi::xml_attribute_struct*) &&
                   std::is_trivially_copyable_v<pugi::xml_attribute>);
     return std::bit_cast<pugi::xml_node>(node);
-}
-
-// The file's bytes, with a terminator after them; FileError names the file and the reason.
-files::TFileBytes ReadFileBytes(const std::string& fileName)
-{
-    std::string reason;
-    std::optional<files::TFileBytes> bytes = files::ReadRegularFile(fileName, reason);
-    if (!bytes)
-        throw FileError("Cannot open file \"" + fileName + "\". " + reason);
-    return std::move(*bytes);
 }
 
 } // namespace
@@ -149,9 +139,9 @@ XmlDocument::~XmlDocument() = default;
 void XmlDocument::LoadFromFile(const std::string& fileName)
 {
     doc_->reset();
-    files::TFileBytes bytes = ReadFileBytes(fileName);
-    buffer_ = std::move(bytes.Data);
-    size_ = bytes.Size;
+    FileText text = ReadFileText(fileName, 1); // pugixml wants the text terminated
+    buffer_ = std::move(text.data);
+    size_ = text.size;
     Parse(fileName);
 }
 
@@ -183,8 +173,8 @@ XmlNode XmlDocument::Root() const
 
 std::string ReadWholeFile(const std::string& fileName)
 {
-    const files::TFileBytes bytes = ReadFileBytes(fileName);
-    return std::string(bytes.Data.get(), bytes.Size);
+    const FileText text = ReadFileText(fileName, 0);
+    return std::string(text.data.get(), text.size);
 }
 
 } // namespace tiled

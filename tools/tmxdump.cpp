@@ -1,6 +1,8 @@
-// tmxdump FILE: loads a TMX map and prints its whole model as JSON.
+// tmxdump FILE: loads a map (TMX, or JSON by its name or its first character) and prints its whole
+// model as JSON.
 
 #include "tiled/Map.hpp"
+#include "tiled/MapFormat.hpp"
 #include "tools/MapJson.hpp"
 
 #include <cstdio>
@@ -10,12 +12,12 @@
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tmxdump FILE.tmx\n");
+        std::fprintf(stderr, "usage: tmxdump MAP.tmx|MAP.tmj\n");
         return 1;
     }
     try {
         tiled::TTiledMap map;
-        map.LoadFromTMX(argv[1]);
+        tiled::LoadMap(map, argv[1], tiled::DetectMapFormat(argv[1]));
         const std::string json = tiled::MapToJson(map);
         std::fwrite(json.data(), 1, json.size(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,7 +1,7 @@
-// tmxrender MAP OUT.png [--asset-root DIR]: draws the whole map, as the viewer would, onto a
-// transparent picture with SDL's software renderer and writes it as PNG. The canvas composites
-// straight colours there, which is what a PNG holds. An infinite map is cropped to the cells it
-// has.
+// tmxrender MAP OUT.png [--asset-root DIR]: draws the whole map (TMX, or JSON by its name or its
+// first character), as the viewer would, onto a transparent picture with SDL's software renderer
+// and writes it as PNG. The canvas composites straight colours there, which is what a PNG holds.
+// An infinite map is cropped to the cells it has.
 
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
@@ -9,6 +9,7 @@
 #include "render/Control.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/MapFormat.hpp"
 #include "tiled/Paths.hpp"
 
 #include <SDL.h>
@@ -29,6 +30,7 @@ namespace {
 
 struct Arguments {
     std::string Map;
+    tiled::TMapFormat Format = tiled::TMapFormat::mfTMX;
     std::string Output;
     std::optional<std::string> AssetRoot;
 };
@@ -48,6 +50,7 @@ std::optional<Arguments> ParseArguments(int argc, char** argv)
     }
     if (positional != 2)
         return std::nullopt;
+    args.Format = tiled::DetectMapFormat(args.Map);
     return args;
 }
 
@@ -121,10 +124,10 @@ PictureArea AreaOf(const tiled::TTiledMap& map)
 }
 
 // The control is made before its map is loaded, so the map is read once on its own for its size.
-PictureArea MeasureMap(const std::string& mapFile)
+PictureArea MeasureMap(const Arguments& args)
 {
     tiled::TTiledMap map;
-    map.LoadFromTMX(mapFile);
+    tiled::LoadMap(map, args.Map, args.Format);
     const PictureArea area = AreaOf(map);
     const std::string size = std::to_string(area.Width) + " x " + std::to_string(area.Height);
     if (area.Width <= 0 || area.Height <= 0)
@@ -183,7 +186,7 @@ void DrawMap(SDL_Surface* picture, const PictureArea& area, const Arguments& arg
     tiled::TTiledMapControl control(*device, shifted);
     const std::string folder = tiled::ExtractFilePath(args.Map);
     control.AssetRoot(args.AssetRoot.value_or(folder.empty() ? "." : folder));
-    control.LoadFromFile(args.Map);
+    control.LoadFromFile(args.Map, args.Format);
     shifted.BeginScene();
     control.Render();
     shifted.EndScene();
@@ -217,7 +220,7 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        const PictureArea area = MeasureMap(args->Map);
+        const PictureArea area = MeasureMap(*args);
         const SurfacePtr picture = MakeTransparentPicture(area);
         DrawMap(picture.get(), area, *args);
         SavePng(picture.get(), args->Output);

@@ -163,6 +163,7 @@ void WriteDesert(const std::filesystem::path& root)
     WriteZones(w);
     w.Close();
     WriteFile(root / "desert.tmx", w.Text());
+    WriteFile(root / "desert.tmj", TmxToJson(w.Text()));
 }
 
 } // namespace mktestdata

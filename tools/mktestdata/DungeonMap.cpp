@@ -219,6 +219,7 @@ void WriteDungeon(const std::filesystem::path& root)
     WriteRooms(w);
     w.Close();
     WriteFile(folder / "dungeon.tmx", w.Text());
+    WriteFile(folder / "dungeon.tmj", TmxToJson(w.Text()));
 }
 
 } // namespace mktestdata

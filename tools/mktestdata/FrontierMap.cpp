@@ -77,6 +77,7 @@ void WriteFrontier(const std::filesystem::path& root)
     WriteTileLayer(w, 2, "Things", Things());
     w.Close();
     WriteFile(root / "realistic" / "frontier.tmx", w.Text());
+    WriteFile(root / "realistic" / "frontier.tmj", TmxToJson(w.Text()));
 }
 
 } // namespace mktestdata

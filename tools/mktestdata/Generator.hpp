@@ -2,6 +2,7 @@
 // The test data, file by file. Every writer takes the output folder and writes the same bytes
 // on every run.
 
+#include "testsupport/JsonTwin.hpp"
 #include "testsupport/XmlWriter.hpp"
 
 #include <filesystem>
@@ -9,13 +10,16 @@
 
 namespace mktestdata {
 
-// The maps are written with the XML writer the tests use.
+// The maps are written with the XML writer the tests use, and again as the editor saves them in
+// JSON.
 using testsupport::Attrs;
 using testsupport::Encoding;
 using testsupport::Flipped;
 using testsupport::Grid;
 using testsupport::Mirrored;
 using testsupport::Prop;
+using testsupport::TmxToJson;
+using testsupport::TsxToJson;
 using testsupport::XmlWriter;
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);

@@ -187,6 +187,8 @@ void WriteIslands(const std::filesystem::path& root)
     WriteNavigation(w);
     w.Close();
     WriteFile(folder / "islands.tmx", w.Text());
+    // The JSON twin names the TSX tileset, as the TMX map does.
+    WriteFile(folder / "islands.tmj", TmxToJson(w.Text()));
 }
 
 } // namespace mktestdata

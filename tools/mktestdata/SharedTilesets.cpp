@@ -70,6 +70,7 @@ void WriteTerrain(const std::filesystem::path& folder)
     WriteTerrainTiles(w);
     w.Close();
     WriteFile(folder / "terrain.tsx", w.Text());
+    WriteFile(folder / "terrain.tsj", TsxToJson(w.Text()));
 }
 
 void WriteItems(const std::filesystem::path& folder)

@@ -200,6 +200,10 @@ void WriteTown(const std::filesystem::path& root)
     WriteObjects(w);
     w.Close();
     WriteFile(folder / "town.tmx", w.Text());
+    // The JSON twin names the terrain tileset's JSON twin.
+    WriteFile(folder / "town.tmj", TmxToJson(w.Text(), [](const std::string& source) {
+                  return source.substr(0, source.rfind('.')) + ".tsj";
+              }));
 }
 
 } // namespace mktestdata

@@ -1,5 +1,7 @@
-// A TMX map: the input is the map file. It lies in a copy of the project's test data, so that the
-// tilesets and images our maps name are there to be read and drawn.
+// A map: the input is the map file, TMX for fuzz_tmx and JSON for fuzz_json (built with
+// FUZZ_JSON_MAP). It lies in a copy of the project's test data, so that the tilesets our maps
+// name, in either format, and their images are there to be read and drawn; the map control reads
+// a .tmj file with LoadFromJSON.
 #include "fuzz/FuzzSupport.hpp"
 
 #include <cstddef>
@@ -9,12 +11,19 @@
 
 namespace {
 
+#ifdef FUZZ_JSON_MAP
+constexpr const char* InputName = "realistic/input.tmj";
+#else
+constexpr const char* InputName = "realistic/input.tmx";
+#endif
+
 const std::string& MapFile()
 {
     static const std::string file = [] {
         fuzzing::CopyTestData(".tsx", false);
+        fuzzing::CopyTestData(".tsj", false);
         fuzzing::CopyTestData(".png", false);
-        return fuzzing::PrivateFolder() + "realistic/input.tmx";
+        return fuzzing::PrivateFolder() + InputName;
     }();
     return file;
 }

@@ -1,0 +1,267 @@
+// JSON layers of every kind, told by their "type": tile layers with their cell data, object
+// groups with their objects, image layers; group layers are skipped with all they hold.
+
+#include "tiled/Attributes.hpp"
+#include "tiled/Decode.hpp"
+#include "tiled/Errors.hpp"
+#include "tiled/JsonReader.hpp"
+
+#include <optional>
+#include <string>
+
+namespace tiled {
+
+namespace {
+
+std::optional<TLayerType> LayerTypeOf(std::string_view type)
+{
+    if (type == "tilelayer")
+        return TLayerType::ltLayer;
+    if (type == "objectgroup")
+        return TLayerType::ltObjectGroup;
+    if (type == "imagelayer")
+        return TLayerType::ltImageLayer;
+    return std::nullopt;
+}
+
+bool IsBase64(const TData& data) { return data.Encoding == TEncodingType::etBase64; }
+
+} // namespace
+
+// Every member is read as it comes, into the layer appended at the end of the map's list; what
+// its kind does not read is dropped once "type" has told the kind.
+void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
+{
+    TLayer& layer = FMap.FLayers.emplace_back();
+    layer.Opacity = 1.0f;
+    layer.Visible = true;
+    TLayerParts parts;
+    for (JsonMember member : element.Fields()) {
+        const std::string_view key = member.Key;
+        JsonValue& value = member.Value;
+        if (key == "type") {
+            parts.HasType = true;
+            parts.Type = value.GetString();
+        } else if (key == "name") {
+            layer.Name = value.GetString();
+        } else if (key == "opacity") {
+            ReadFloat(value, layer.Opacity, 1.0f);
+        } else if (key == "visible") {
+            layer.Visible = value.GetBool();
+        } else if (key == "x") {
+            ReadInt(value, layer.X, 0);
+        } else if (key == "y") {
+            ReadInt(value, layer.Y, 0);
+        } else if (key == "offsetx") {
+            ReadInt(value, layer.OffsetX, 0);
+        } else if (key == "offsety") {
+            ReadInt(value, layer.OffsetY, 0);
+        } else if (key == "properties") {
+            ReadProperties(value, layer.Properties);
+        } else if (key == "propertytypes") {
+            parts.Types.Read(value);
+        } else if (key == "data") {
+            ReadDataMember(value, parts.Data, layer.Data.Data, parts.NumberCells);
+        } else if (key == "chunks") {
+            ReadChunks(value, layer.Data, parts);
+        } else if (key == "width") {
+            ReadInt(value, parts.Width, 0);
+        } else if (key == "height") {
+            ReadInt(value, parts.Height, 0);
+        } else if (key == "encoding") {
+            parts.Encoding = value.GetString();
+        } else if (key == "compression") {
+            parts.Compression = value.GetString();
+        } else if (key == "draworder") {
+            layer.DrawOrder = DrawOrderKeyword(value.GetString()).value_or(TObjectsDrawOrder::odoTopDown);
+            parts.DrawOrderGiven = true;
+        } else if (key == "objects") {
+            for (JsonValue item : value.Items()) {
+                const int32_t i = layer.NewTiledObject();
+                ReadObject(item, layer.Objects[static_cast<std::size_t>(i)]);
+            }
+        } else {
+            ReadImageMember(member, layer.Image, parts.Image);
+        }
+    }
+    FinishLayer(element, owner, parts);
+}
+
+void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, TLayerParts& parts)
+{
+    std::optional<TLayerType> type = TLayerType::ltObjectGroup;
+    if (owner == TLayerOf::Map) {
+        if (!parts.HasType)
+            element.Raise("has no \"type\"");
+        if (parts.Type == "group") {
+            FMap.FLayers.pop_back(); // with the layers inside it, which were never read
+            return;
+        }
+        type = LayerTypeOf(parts.Type);
+        if (!type)
+            throw FormatError("Unsupported layer type \"" + std::string(parts.Type) + "\"");
+    }
+    TLayer& layer = FMap.FLayers.back();
+    layer.LayerType = *type;
+    parts.Types.ApplyTo(layer.Properties);
+    if (layer.LayerType != TLayerType::ltImageLayer) {
+        layer.X = layer.Y = 0;
+        layer.Image = TImage();
+    } else {
+        FinishImage(layer.Image, parts.Image);
+    }
+    if (layer.LayerType != TLayerType::ltObjectGroup)
+        layer.Objects.clear();
+    if (layer.LayerType == TLayerType::ltLayer) {
+        layer.DrawOrder = TObjectsDrawOrder::odoIndex;
+        ReadData(parts, layer.Data);
+    } else {
+        layer.Data = TData();
+        if (!parts.DrawOrderGiven)
+            layer.DrawOrder = TObjectsDrawOrder::odoTopDown;
+    }
+}
+
+// Cells as numbers are read at once; Base64 text waits for its encoding and compression. A
+// member written twice counts once, as the last, but the cells read for each count against the
+// limit of decoded layer data, which "data" and the chunks share as in TMX.
+void TJsonMapReader::ReadDataMember(JsonValue& value, TDataMember& member, std::vector<int32_t>& cells,
+                                    std::size_t& numberCells)
+{
+    member.Value = value;
+    member.Text = {};
+    cells.clear();
+    if (value.IsString()) {
+        member.Text = value.GetString();
+        return;
+    }
+    if (!value.AppendUInt32Patterns(cells, MaxDecodedCells - numberCells))
+        TDataDecoder::ThrowTooLarge();
+    numberCells += cells.size();
+}
+
+// An infinite map's cells: each chunk's place and size read as they come, its "data" as a
+// layer's "data".
+void TJsonMapReader::ReadChunks(JsonValue element, TData& data, TLayerParts& parts)
+{
+    data.Chunks.clear();
+    parts.ChunkData.clear();
+    for (JsonValue item : element.Items()) {
+        TChunk& chunk = data.Chunks.emplace_back();
+        TDataMember& member = parts.ChunkData.emplace_back();
+        for (JsonMember field : item.Fields()) {
+            const std::string_view key = field.Key;
+            if (key == "x")
+                ReadInt(field.Value, chunk.X, 0);
+            else if (key == "y")
+                ReadInt(field.Value, chunk.Y, 0);
+            else if (key == "width")
+                ReadInt(field.Value, chunk.Width, 0);
+            else if (key == "height")
+                ReadInt(field.Value, chunk.Height, 0);
+            else if (key == "data")
+                ReadDataMember(field.Value, member, chunk.Data, parts.NumberCells);
+        }
+    }
+}
+
+// The layer's "data" and "chunks" with its "encoding" and "compression". Numbers are cells as the
+// TMX CSV form has them (the editor writes both its CSV and its XML format so); a string is
+// Base64, decoded by the TMX reader's decoder. Empty keywords count as absent, unknown ones end
+// the load as they do in TMX.
+void TJsonMapReader::ReadData(TLayerParts& parts, TData& data)
+{
+    if (!parts.Encoding.empty()) {
+        const std::optional<TEncodingType> encoding = EncodingKeyword(parts.Encoding);
+        if (!encoding)
+            throw FormatError("Unsupported layer data encoding \"" + std::string(parts.Encoding) + "\"");
+        data.Encoding = *encoding;
+    } else if (parts.Data.Value.IsArray() || (!parts.ChunkData.empty() && parts.ChunkData[0].Value.IsArray())) {
+        data.Encoding = TEncodingType::etCSV;
+    }
+    if (!parts.Compression.empty()) {
+        const std::optional<TCompressionType> compression = CompressionKeyword(parts.Compression);
+        if (!compression)
+            throw FormatError("Unsupported layer data compression \"" + std::string(parts.Compression) + "\"");
+        data.Compression = *compression;
+    }
+    TDataDecoder decoder(data.Encoding, data.Compression);
+    DecodeDataMember(parts.Data, decoder, IsBase64(data), CellsOf(parts.Width, parts.Height), data.Data);
+    for (std::size_t i = 0; i < data.Chunks.size(); ++i) {
+        TChunk& chunk = data.Chunks[i];
+        DecodeDataMember(parts.ChunkData[i], decoder, IsBase64(data), CellsOf(chunk.Width, chunk.Height), chunk.Data);
+    }
+}
+
+void TJsonMapReader::DecodeDataMember(TDataMember& member, TDataDecoder& decoder, bool base64,
+                                      std::size_t expectedCells, std::vector<int32_t>& cells)
+{
+    if (!member.Value)
+        return;
+    if (member.Value.IsString() != base64)
+        member.Value.RaiseKind(base64 ? "a string" : "an array");
+    if (base64)
+        decoder.DecodeText(member.Text, expectedCells, cells);
+}
+
+void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
+{
+    object.Visible = true;
+    TPropertyTypes types;
+    for (JsonMember member : element.Fields()) {
+        const std::string_view key = member.Key;
+        JsonValue& value = member.Value;
+        if (key == "id") {
+            ReadInt(value, object.Id, 0);
+        } else if (key == "name") {
+            object.Name = value.GetString();
+        } else if (key == "type") {
+            object.Type_ = value.GetString();
+        } else if (key == "x") {
+            ReadFloat(value, object.X, 0.0f);
+        } else if (key == "y") {
+            ReadFloat(value, object.Y, 0.0f);
+        } else if (key == "width") {
+            ReadFloat(value, object.Width, 0.0f);
+        } else if (key == "height") {
+            ReadFloat(value, object.Height, 0.0f);
+        } else if (key == "rotation") {
+            ReadFloat(value, object.Rotation, 0.0f);
+        } else if (key == "gid") {
+            // The tile id rule: the cell value's 32-bit pattern, 0 for a number that is none.
+            uint32_t gid = 0;
+            value.TryGetUInt32(gid);
+            object.GId = static_cast<int32_t>(gid);
+        } else if (key == "visible") {
+            object.Visible = value.GetBool();
+        } else if (key == "properties") {
+            ReadProperties(value, object.Properties);
+        } else if (key == "propertytypes") {
+            types.Read(value);
+        } else if (key == "ellipse") {
+            if (value.GetBool())
+                object.Primitive = TTileObjectPrimitive::topEllipse;
+        } else if (key == "polygon" || key == "polyline") {
+            object.Primitive = key == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
+            ReadPoints(value, object.Points);
+        }
+    }
+    types.ApplyTo(object.Properties);
+}
+
+// Strict, as the TMX reader converts a "points" text: a coordinate that is no float ends the load.
+void TJsonMapReader::ReadPoints(JsonValue element, std::vector<TPoint2f>& points)
+{
+    points.clear(); // a shape written twice counts once, as every member does
+    for (JsonValue item : element.Items()) {
+        TPoint2f& point = points.emplace_back();
+        for (JsonMember member : item.Fields()) {
+            if (member.Key == "x")
+                point.X = member.Value.GetFloat();
+            else if (member.Key == "y")
+                point.Y = member.Value.GetFloat();
+        }
+    }
+}
+
+} // namespace tiled
