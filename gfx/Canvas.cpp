@@ -104,6 +104,13 @@ bool ExactTextureCoordinates(const TQuad& mapping, const std::array<float, 8>& s
 // int; a NaN counts as far before the target.
 constexpr float Far = 1e9f;
 
+#if defined(__SSE2__)
+// The lanes of `a` where `mask` is set, of `b` elsewhere.
+inline __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#else
 // One axis of a textured rectangle from the texels its mapping starts at and spans (negative:
 // backwards), whether its positions run backwards, and the first pixels at or after its two
 // positions.
@@ -125,11 +132,14 @@ TAxisMapping AxisFrom(int source, int length, bool positionsReversed, int pixelF
     axis.End = origin + pixelTo;
     return axis;
 }
+#endif
 
 // The rectangle of a run's quad, `corners` being its left, top, right and bottom positions and then
 // its mapping's, in texture pixels: the texels as SDL's software renderer finds them from exact
 // texture coordinates (first from the first corner, extent from the second, truncated), the target
-// pixels by their centres. False when the mapping leaves the texture.
+// pixels by their centres. A mapping that runs backwards on an axis starts at its far texel and is
+// read in reverse, and so are positions that run backwards; both at once read forwards. False when
+// the mapping leaves the texture.
 bool TexturedRectOf(const float (&corners)[8], int width, int height, int originX, int originY, TTexturedRect& rect)
 {
 #if defined(__SSE2__)
@@ -144,17 +154,36 @@ bool TexturedRectOf(const float (&corners)[8], int width, int height, int origin
     // either is a NaN, max gives its second operand.
     const __m128 x = _mm_sub_ps(_mm_min_ps(_mm_max_ps(points, _mm_set1_ps(-Far)), _mm_set1_ps(Far)), _mm_set1_ps(0.5f));
     const __m128i truncated = _mm_cvttps_epi32(x);
-    alignas(16) int pixels[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(pixels),
-                    _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), x))));
+    const __m128i pixels = _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), x)));
+    // Lanes 0 and 1 below are the X and Y axes.
     const __m128i first = _mm_cvttps_epi32(mapping);
     const __m128 firstAgain = _mm_cvtepi32_ps(first);
-    alignas(16) int sources[4];
-    alignas(16) int spans[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sources), first);
-    _mm_store_si128(reinterpret_cast<__m128i*>(spans), _mm_cvttps_epi32(_mm_sub_ps(mapping, _mm_movelh_ps(firstAgain, firstAgain))));
-    rect.X = AxisFrom(sources[0], spans[2], corners[2] < corners[0], pixels[0], pixels[2], originX);
-    rect.Y = AxisFrom(sources[1], spans[3], corners[3] < corners[1], pixels[1], pixels[3], originY);
+    const __m128i spans = _mm_cvttps_epi32(_mm_sub_ps(mapping, _mm_movelh_ps(firstAgain, firstAgain)));
+    const __m128i span = _mm_shuffle_epi32(spans, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128i backwards = _mm_cmplt_epi32(span, _mm_setzero_si128());
+    const __m128i length = _mm_sub_epi32(_mm_xor_si128(span, backwards), backwards);
+    const __m128i source = _mm_sub_epi32(first, _mm_and_si128(length, backwards));
+    const __m128i positionsReversed = _mm_castps_si128(_mm_cmplt_ps(_mm_movehl_ps(points, points), points));
+    const __m128i to = _mm_shuffle_epi32(pixels, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128i origin = _mm_setr_epi32(originX, originY, 0, 0);
+    const __m128i begin = _mm_add_epi32(Select(positionsReversed, to, pixels), origin);
+    const __m128i end = _mm_add_epi32(Select(positionsReversed, pixels, to), origin);
+    const __m128i reversed = _mm_xor_si128(backwards, positionsReversed);
+    const __m128i beginsAndEnds = _mm_unpacklo_epi32(begin, end);
+    const __m128i sourcesAndLengths = _mm_unpacklo_epi32(source, length);
+    alignas(16) int axes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(axes), _mm_unpacklo_epi64(beginsAndEnds, sourcesAndLengths));
+    _mm_store_si128(reinterpret_cast<__m128i*>(axes + 4), _mm_unpackhi_epi64(beginsAndEnds, sourcesAndLengths));
+    rect.X.Begin = axes[0];
+    rect.X.End = axes[1];
+    rect.X.Source = axes[2];
+    rect.X.Length = axes[3];
+    rect.Y.Begin = axes[4];
+    rect.Y.End = axes[5];
+    rect.Y.Source = axes[6];
+    rect.Y.Length = axes[7];
+    rect.X.Reversed = _mm_cvtsi128_si32(reversed) != 0;
+    rect.Y.Reversed = _mm_cvtsi128_si32(_mm_shuffle_epi32(reversed, 1)) != 0;
     return true;
 #else
     const auto within = [](float value, int size) { return value >= 0.0f && value <= static_cast<float>(size); };
@@ -493,14 +522,18 @@ bool TSDLCanvas::CompositeRun(SDL_Surface* target)
     const TCompositing compositing =
         FRunEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver;
     bool drew = false;
-    for (const TRectQuad* q = FRun.get(); q != FNext; ++q) {
+    TTexturedRect rect;
+    rect.Modulation = FRunColors.TopLeft;
+    // Copied, so that they stay in registers across the calls.
+    const int width = FRunWidth;
+    const int height = FRunHeight;
+    const TRectQuad* const end = FNext;
+    for (const TRectQuad* q = FRun.get(); q != end; ++q) {
         float corners[8];
         static_assert(sizeof corners == sizeof *q);
         std::memcpy(corners, q, sizeof corners);
-        TTexturedRect rect;
-        if (!TexturedRectOf(corners, FRunWidth, FRunHeight, viewport.x, viewport.y, rect))
+        if (!TexturedRectOf(corners, width, height, viewport.x, viewport.y, rect))
             continue;
-        rect.Modulation = FRunColors.TopLeft;
         CompositeRect(pixels, targetHasAlpha, bounds, texels, rect, compositing);
         drew = true;
     }
