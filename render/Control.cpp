@@ -54,7 +54,7 @@ struct TEdges {
     float Left, Top, Right, Bottom;
 };
 
-// The edges of the tile with the local index the spec's rule gives (the gid less the first gid, in
+// The edges of the tile with the gid's local index (the gid less the first gid, wrapped in
 // 32 bits), summed in 64 bits; false when one of them does not fit 32 bits: such a tile is not
 // drawn.
 bool CheckedEdges(const TTileGeometry& g, uint32_t gid, TEdges& edges)
