@@ -5,6 +5,7 @@
 #include "gfx/SDLCanvas.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -100,112 +101,6 @@ bool ExactTextureCoordinates(const TQuad& mapping, const std::array<float, 8>& s
 #endif
 }
 
-// Coordinates farther off the target than this are brought to it first, so that they convert to
-// int; a NaN counts as far before the target.
-constexpr float Far = 1e9f;
-
-#if defined(__SSE2__)
-// The lanes of `a` where `mask` is set, of `b` elsewhere.
-inline __m128i Select(__m128i mask, __m128i a, __m128i b)
-{
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
-#else
-// One axis of a textured rectangle from the texels its mapping starts at and spans (negative:
-// backwards), whether its positions run backwards, and the first pixels at or after its two
-// positions.
-TAxisMapping AxisFrom(int source, int length, bool positionsReversed, int pixelFrom, int pixelTo, int origin)
-{
-    TAxisMapping axis;
-    axis.Source = source;
-    axis.Length = length;
-    if (length < 0) {
-        axis.Length = -length;
-        axis.Source -= axis.Length;
-        axis.Reversed = true;
-    }
-    if (positionsReversed) {
-        std::swap(pixelFrom, pixelTo);
-        axis.Reversed = !axis.Reversed;
-    }
-    axis.Begin = origin + pixelFrom;
-    axis.End = origin + pixelTo;
-    return axis;
-}
-#endif
-
-// The rectangle of a run's quad, `corners` being its left, top, right and bottom positions and then
-// its mapping's, in texture pixels: the texels as SDL's software renderer finds them from exact
-// texture coordinates (first from the first corner, extent from the second, truncated), the target
-// pixels by their centres. A mapping that runs backwards on an axis starts at its far texel and is
-// read in reverse, and so are positions that run backwards; both at once read forwards. False when
-// the mapping leaves the texture.
-bool TexturedRectOf(const float (&corners)[8], int width, int height, int originX, int originY, TTexturedRect& rect)
-{
-#if defined(__SSE2__)
-    const __m128 points = _mm_loadu_ps(corners);
-    const __m128 mapping = _mm_loadu_ps(&corners[4]);
-    const __m128 size = _mm_cvtepi32_ps(_mm_setr_epi32(width, height, width, height));
-    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(mapping, _mm_setzero_ps()), _mm_cmple_ps(mapping, size));
-    if (_mm_movemask_ps(inside) != 0xF)
-        return false;
-    // The first pixel whose centre lies at or after each position: rounded up by hand, the
-    // conversion truncating towards zero and a float that large being an integer already. Where
-    // either is a NaN, max gives its second operand.
-    const __m128 x = _mm_sub_ps(_mm_min_ps(_mm_max_ps(points, _mm_set1_ps(-Far)), _mm_set1_ps(Far)), _mm_set1_ps(0.5f));
-    const __m128i truncated = _mm_cvttps_epi32(x);
-    const __m128i pixels = _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), x)));
-    // Lanes 0 and 1 below are the X and Y axes.
-    const __m128i first = _mm_cvttps_epi32(mapping);
-    const __m128 firstAgain = _mm_cvtepi32_ps(first);
-    const __m128i spans = _mm_cvttps_epi32(_mm_sub_ps(mapping, _mm_movelh_ps(firstAgain, firstAgain)));
-    const __m128i span = _mm_shuffle_epi32(spans, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m128i backwards = _mm_cmplt_epi32(span, _mm_setzero_si128());
-    const __m128i length = _mm_sub_epi32(_mm_xor_si128(span, backwards), backwards);
-    const __m128i source = _mm_sub_epi32(first, _mm_and_si128(length, backwards));
-    const __m128i positionsReversed = _mm_castps_si128(_mm_cmplt_ps(_mm_movehl_ps(points, points), points));
-    const __m128i to = _mm_shuffle_epi32(pixels, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m128i origin = _mm_setr_epi32(originX, originY, 0, 0);
-    const __m128i begin = _mm_add_epi32(Select(positionsReversed, to, pixels), origin);
-    const __m128i end = _mm_add_epi32(Select(positionsReversed, pixels, to), origin);
-    const __m128i reversed = _mm_xor_si128(backwards, positionsReversed);
-    const __m128i beginsAndEnds = _mm_unpacklo_epi32(begin, end);
-    const __m128i sourcesAndLengths = _mm_unpacklo_epi32(source, length);
-    alignas(16) int axes[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(axes), _mm_unpacklo_epi64(beginsAndEnds, sourcesAndLengths));
-    _mm_store_si128(reinterpret_cast<__m128i*>(axes + 4), _mm_unpackhi_epi64(beginsAndEnds, sourcesAndLengths));
-    rect.X.Begin = axes[0];
-    rect.X.End = axes[1];
-    rect.X.Source = axes[2];
-    rect.X.Length = axes[3];
-    rect.Y.Begin = axes[4];
-    rect.Y.End = axes[5];
-    rect.Y.Source = axes[6];
-    rect.Y.Length = axes[7];
-    rect.X.Reversed = _mm_cvtsi128_si32(reversed) != 0;
-    rect.Y.Reversed = _mm_cvtsi128_si32(_mm_shuffle_epi32(reversed, 1)) != 0;
-    return true;
-#else
-    const auto within = [](float value, int size) { return value >= 0.0f && value <= static_cast<float>(size); };
-    if (!within(corners[4], width) || !within(corners[5], height) || !within(corners[6], width) ||
-        !within(corners[7], height))
-        return false;
-    const auto pixel = [](float coordinate) {
-        const float x = (coordinate >= -Far ? std::min(coordinate, Far) : -Far) - 0.5f;
-        const int truncated = static_cast<int>(x);
-        return truncated + (static_cast<float>(truncated) < x);
-    };
-    const auto axis = [&](int from, int to, int origin) {
-        const int source = static_cast<int>(corners[4 + from]);
-        const int span = static_cast<int>(corners[4 + to] - static_cast<float>(source));
-        return AxisFrom(source, span, corners[to] < corners[from], pixel(corners[from]), pixel(corners[to]), origin);
-    };
-    rect.X = axis(0, 2, originX);
-    rect.Y = axis(1, 3, originY);
-    return true;
-#endif
-}
-
 bool SameCorners(const TColorRect& c)
 {
     return c.TopRight == c.TopLeft && c.BottomRight == c.TopLeft && c.BottomLeft == c.TopLeft;
@@ -214,12 +109,12 @@ bool SameCorners(const TColorRect& c)
 } // namespace
 
 constexpr float Infinity = std::numeric_limits<float>::infinity();
-constexpr std::array<float, 4> NothingVisible = {Infinity, Infinity, -Infinity, -Infinity};
+constexpr TBox NothingVisible = {Infinity, Infinity, -Infinity, -Infinity};
 
 TSDLCanvas::TSDLCanvas(TCustomDevice& device)
     : FDevice(device), FVisible(NothingVisible),
-      FRun(std::make_unique_for_overwrite<TRectQuad[]>(InitialQuadCapacity + 1)), FNext(FRun.get()),
-      FLast(FRun.get() + InitialQuadCapacity), FLimit(FRun.get())
+      FRun(std::make_unique_for_overwrite<TRectQuad[]>(InitialQuadCapacity)), FNext(FRun.get()),
+      FEnd(FRun.get() + InitialQuadCapacity), FLimit(FRun.get())
 {
 }
 
@@ -244,7 +139,7 @@ bool TSDLCanvas::BeginScene()
     if (!FRenderer)
         return false;
     if (FSceneDepth++ == 0) {
-        RestartRun();
+        Flush();
         FRunTexture = nullptr;
         TakeVisibleArea();
         UpdateLimit();
@@ -298,22 +193,12 @@ void TSDLCanvas::EndScene()
     UpdateLimit();
 }
 
-// The run starts again from its first slot, which takes over what the spare slot held: the
-// mapping of a selection not drawn yet.
-void TSDLCanvas::RestartRun()
-{
-    FQuads += static_cast<uint64_t>(FNext - FRun.get());
-    const TRectQuad spare = *FNext;
-    FNext = FRun.get();
-    *FNext = spare;
-}
-
 void TSDLCanvas::UpdateLimit()
 {
     const bool open = FSceneDepth > 0 && FSelectedTexture && FSelectedIsRectangle && FSelectedTexture == FRunTexture &&
                       FRunEffect == TBlendingEffect::Normal && SameCorners(FRunColors) &&
                       FRunColors.TopLeft == ColorWhite;
-    FLimit = open ? FLast : FRun.get();
+    FLimit = open ? FEnd : FRun.get();
 }
 
 void TSDLCanvas::SelectOther(const TAtlasImage* image, int textureIndex)
@@ -321,8 +206,7 @@ void TSDLCanvas::SelectOther(const TAtlasImage* image, int textureIndex)
     SDL_Texture* texture = FRenderer && image ? image->Texture(textureIndex) : nullptr;
     FSelectedTexture = texture;
     FSelectedIsRectangle = true;
-    FCachedImage = texture ? image : NoImage();
-    FCachedIndex = textureIndex;
+    FCachedImage = texture && textureIndex == 0 ? image : NoImage();
     if (texture) {
         FSelectedTexels = image->Texels(textureIndex);
         FSelectedWidth = image->Width(textureIndex);
@@ -340,14 +224,15 @@ void TSDLCanvas::UseGeneralMapping(const TAtlasImage* image, TQuad mapping, int 
     UpdateLimit();
 }
 
-// A plain rectangle whose points and mapping are in the spare slot, visible, and not taken by the
-// common turn.
-void TSDLCanvas::AppendOther()
+// A plain, visible rectangle that the common turn did not take.
+void TSDLCanvas::AppendOther(float x0, float y0, float x1, float y1)
 {
+    if (!FSelectedIsRectangle)
+        return TexOtherQuad(TQuad::FromLTRB(x0, y0, x1, y1), TColorRect::Solid(ColorWhite), TBlendingEffect::Normal);
     if (FSceneDepth == 0 || !FSelectedTexture)
         return;
     OpenRun(TBlendingEffect::Normal, TColorRect::Solid(ColorWhite));
-    Append();
+    *FNext++ = {{x0, y0, x1, y1}, FSelectedBox};
 }
 
 // The run the selection and these colours and effect belong to: the current one, or a new one
@@ -363,7 +248,7 @@ void TSDLCanvas::OpenRun(TBlendingEffect effect, const TColorRect& colors)
         FRunEffect = effect;
         FRunColors = colors;
     }
-    if (FNext == FLast)
+    if (FNext == FEnd)
         GrowRun();
     UpdateLimit();
 }
@@ -378,32 +263,28 @@ void TSDLCanvas::TexOtherQuad(TQuad points, TColorRect colors, TBlendingEffect e
         if (!Overlaps(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
                       *std::max_element(ys, ys + 4)))
             return;
-        const TQuad mapping = FSelectedIsRectangle
-                                  ? TQuad::FromLTRB(FNext->MapLeft, FNext->MapTop, FNext->MapRight, FNext->MapBottom)
-                                  : FSelectedMapping;
+        const TBox& box = FSelectedBox;
+        const TQuad mapping = FSelectedIsRectangle ? TQuad::FromLTRB(box.Left, box.Top, box.Right, box.Bottom)
+                                                   : FSelectedMapping;
         Flush();
         DrawGeneralQuad(points, mapping, colors, effect);
         return;
     }
     if (!Overlaps(points.TopLeft.X, points.TopLeft.Y, points.BottomRight.X, points.BottomRight.Y))
         return;
-    FNext->Left = points.TopLeft.X;
-    FNext->Top = points.TopLeft.Y;
-    FNext->Right = points.BottomRight.X;
-    FNext->Bottom = points.BottomRight.Y;
     OpenRun(effect, colors);
-    Append();
+    *FNext++ = {{points.TopLeft.X, points.TopLeft.Y, points.BottomRight.X, points.BottomRight.Y}, FSelectedBox};
 }
 
 void TSDLCanvas::GrowRun()
 {
     const std::size_t used = static_cast<std::size_t>(FNext - FRun.get());
-    const std::size_t capacity = static_cast<std::size_t>(FLast - FRun.get()) * 2;
-    auto grown = std::make_unique_for_overwrite<TRectQuad[]>(capacity + 1);
-    std::copy(FRun.get(), FNext + 1, grown.get());
+    const std::size_t capacity = static_cast<std::size_t>(FEnd - FRun.get()) * 2;
+    auto grown = std::make_unique_for_overwrite<TRectQuad[]>(capacity);
+    std::copy(FRun.get(), FNext, grown.get());
     FRun = std::move(grown);
     FNext = FRun.get() + used;
-    FLast = FRun.get() + capacity;
+    FEnd = FRun.get() + capacity;
     UpdateLimit();
 }
 
@@ -415,7 +296,8 @@ void TSDLCanvas::Flush()
         const bool drew = target && CanComposite(target, FRunEffect) ? CompositeRun(target) : SubmitRun();
         FDrawCalls += drew;
     }
-    RestartRun();
+    FQuads += static_cast<uint64_t>(FNext - FRun.get());
+    FNext = FRun.get();
 }
 
 // The run's quads as vertices with exact texture coordinates, in one call; quads whose mapping
@@ -432,15 +314,16 @@ bool TSDLCanvas::SubmitRun()
                                              ToSDLColor(FRunColors.BottomRight), ToSDLColor(FRunColors.BottomLeft)};
     SDL_Vertex* v = FVertices.get();
     for (const TRectQuad* q = FRun.get(); q != FNext; ++q) {
-        const TQuad mapping = {{q->MapLeft, q->MapTop}, {q->MapRight, q->MapTop}, {q->MapRight, q->MapBottom},
-                               {q->MapLeft, q->MapBottom}};
+        const TBox& m = q->Mapping;
+        const TQuad mapping = TQuad::FromLTRB(m.Left, m.Top, m.Right, m.Bottom);
         std::array<SDL_FPoint, 4> uv;
         if (!ExactTextureCoordinates(mapping, size, uv))
             continue;
-        v[0] = {{q->Left, q->Top}, colors[0], uv[0]};
-        v[1] = {{q->Right, q->Top}, colors[1], uv[1]};
-        v[2] = {{q->Right, q->Bottom}, colors[2], uv[2]};
-        v[3] = {{q->Left, q->Bottom}, colors[3], uv[3]};
+        const TBox& p = q->Points;
+        v[0] = {{p.Left, p.Top}, colors[0], uv[0]};
+        v[1] = {{p.Right, p.Top}, colors[1], uv[1]};
+        v[2] = {{p.Right, p.Bottom}, colors[2], uv[2]};
+        v[3] = {{p.Left, p.Bottom}, colors[3], uv[3]};
         v += 4;
     }
     const auto drawn = static_cast<std::size_t>(v - FVertices.get()) / 4;
@@ -521,23 +404,9 @@ bool TSDLCanvas::CompositeRun(SDL_Surface* target)
     const bool targetHasAlpha = target->format->Amask != 0;
     const TCompositing compositing =
         FRunEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver;
-    bool drew = false;
-    TTexturedRect rect;
-    rect.Modulation = FRunColors.TopLeft;
-    // Copied, so that they stay in registers across the calls.
-    const int width = FRunWidth;
-    const int height = FRunHeight;
-    const TRectQuad* const end = FNext;
-    for (const TRectQuad* q = FRun.get(); q != end; ++q) {
-        float corners[8];
-        static_assert(sizeof corners == sizeof *q);
-        std::memcpy(corners, q, sizeof corners);
-        if (!TexturedRectOf(corners, width, height, viewport.x, viewport.y, rect))
-            continue;
-        CompositeRect(pixels, targetHasAlpha, bounds, texels, rect, compositing);
-        drew = true;
-    }
-    return drew;
+    const std::size_t quads = static_cast<std::size_t>(FNext - FRun.get());
+    return CompositeQuads(pixels, targetHasAlpha, bounds, texels, viewport.x, viewport.y, FRun.get(), quads,
+                          FRunColors.TopLeft, compositing) > 0;
 }
 
 void TSDLCanvas::ForgetTexture(SDL_Texture* texture)

@@ -1,6 +1,7 @@
 #include "gfx/Compositor.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -158,6 +159,112 @@ void DrawRows(const TPixels& target, const TTexels& texels, const TTexturedRect&
     }
 }
 
+// Coordinates farther off the target than this are brought to it first, so that they convert to
+// int; a NaN counts as far before the target.
+constexpr float Far = 1e9f;
+
+#if defined(__SSE2__)
+// The lanes of `a` where `mask` is set, of `b` elsewhere.
+inline __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#else
+// One axis of a textured rectangle from the texels its mapping starts at and spans (negative:
+// backwards), whether its positions run backwards, and the first pixels at or after its two
+// positions.
+TAxisMapping AxisFrom(int source, int length, bool positionsReversed, int pixelFrom, int pixelTo, int origin)
+{
+    TAxisMapping axis;
+    axis.Source = source;
+    axis.Length = length;
+    if (length < 0) {
+        axis.Length = -length;
+        axis.Source -= axis.Length;
+        axis.Reversed = true;
+    }
+    if (positionsReversed) {
+        std::swap(pixelFrom, pixelTo);
+        axis.Reversed = !axis.Reversed;
+    }
+    axis.Begin = origin + pixelFrom;
+    axis.End = origin + pixelTo;
+    return axis;
+}
+#endif
+
+// The rectangle of a run's quad: the texels as SDL's software renderer finds them from exact
+// texture coordinates (first from the first corner, extent from the second, truncated), the target
+// pixels by their centres. A mapping that runs backwards on an axis starts at its far texel and is
+// read in reverse, and so are positions that run backwards; both at once read forwards. False when
+// the mapping leaves the texture.
+bool TexturedRectOf(const TRectQuad& quad, int width, int height, int originX, int originY, TTexturedRect& rect)
+{
+#if defined(__SSE2__)
+    const __m128 points = _mm_loadu_ps(&quad.Points.Left);
+    const __m128 mapping = _mm_loadu_ps(&quad.Mapping.Left);
+    const __m128 size = _mm_cvtepi32_ps(_mm_setr_epi32(width, height, width, height));
+    const __m128 inside = _mm_and_ps(_mm_cmpge_ps(mapping, _mm_setzero_ps()), _mm_cmple_ps(mapping, size));
+    if (_mm_movemask_ps(inside) != 0xF)
+        return false;
+    // The first pixel whose centre lies at or after each position: rounded up by hand, the
+    // conversion truncating towards zero and a float that large being an integer already. Where
+    // either is a NaN, max gives its second operand.
+    const __m128 x = _mm_sub_ps(_mm_min_ps(_mm_max_ps(points, _mm_set1_ps(-Far)), _mm_set1_ps(Far)), _mm_set1_ps(0.5f));
+    const __m128i truncated = _mm_cvttps_epi32(x);
+    const __m128i pixels = _mm_sub_epi32(truncated, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(truncated), x)));
+    // Lanes 0 and 1 below are the X and Y axes.
+    const __m128i first = _mm_cvttps_epi32(mapping);
+    const __m128 firstAgain = _mm_cvtepi32_ps(first);
+    const __m128i spans = _mm_cvttps_epi32(_mm_sub_ps(mapping, _mm_movelh_ps(firstAgain, firstAgain)));
+    const __m128i span = _mm_shuffle_epi32(spans, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128i backwards = _mm_cmplt_epi32(span, _mm_setzero_si128());
+    const __m128i length = _mm_sub_epi32(_mm_xor_si128(span, backwards), backwards);
+    const __m128i source = _mm_sub_epi32(first, _mm_and_si128(length, backwards));
+    const __m128i positionsReversed = _mm_castps_si128(_mm_cmplt_ps(_mm_movehl_ps(points, points), points));
+    const __m128i to = _mm_shuffle_epi32(pixels, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m128i origin = _mm_setr_epi32(originX, originY, 0, 0);
+    const __m128i begin = _mm_add_epi32(Select(positionsReversed, to, pixels), origin);
+    const __m128i end = _mm_add_epi32(Select(positionsReversed, pixels, to), origin);
+    const __m128i reversed = _mm_xor_si128(backwards, positionsReversed);
+    const __m128i beginsAndEnds = _mm_unpacklo_epi32(begin, end);
+    const __m128i sourcesAndLengths = _mm_unpacklo_epi32(source, length);
+    alignas(16) int axes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(axes), _mm_unpacklo_epi64(beginsAndEnds, sourcesAndLengths));
+    _mm_store_si128(reinterpret_cast<__m128i*>(axes + 4), _mm_unpackhi_epi64(beginsAndEnds, sourcesAndLengths));
+    rect.X.Begin = axes[0];
+    rect.X.End = axes[1];
+    rect.X.Source = axes[2];
+    rect.X.Length = axes[3];
+    rect.Y.Begin = axes[4];
+    rect.Y.End = axes[5];
+    rect.Y.Source = axes[6];
+    rect.Y.Length = axes[7];
+    rect.X.Reversed = _mm_cvtsi128_si32(reversed) != 0;
+    rect.Y.Reversed = _mm_cvtsi128_si32(_mm_shuffle_epi32(reversed, 1)) != 0;
+    return true;
+#else
+    const auto within = [](float value, int size) { return value >= 0.0f && value <= static_cast<float>(size); };
+    const TBox& m = quad.Mapping;
+    const TBox& p = quad.Points;
+    if (!within(m.Left, width) || !within(m.Top, height) || !within(m.Right, width) || !within(m.Bottom, height))
+        return false;
+    const auto pixel = [](float coordinate) {
+        const float x = (coordinate >= -Far ? std::min(coordinate, Far) : -Far) - 0.5f;
+        const int truncated = static_cast<int>(x);
+        return truncated + (static_cast<float>(truncated) < x);
+    };
+    const auto axis = [&](float from, float to, float mapFrom, float mapTo, int origin) {
+        const int source = static_cast<int>(mapFrom);
+        const int span = static_cast<int>(mapTo - static_cast<float>(source));
+        return AxisFrom(source, span, to < from, pixel(from), pixel(to), origin);
+    };
+    rect.X = axis(p.Left, p.Right, m.Left, m.Right, originX);
+    rect.Y = axis(p.Top, p.Bottom, m.Top, m.Bottom, originY);
+    return true;
+#endif
+}
+
 } // namespace
 
 uint32_t SourceOver(uint32_t source, uint32_t target, bool targetHasAlpha)
@@ -198,6 +305,22 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
     DrawRows(target, texels, rect, x0, x1, y0, y1, [colour, targetHasAlpha](uint32_t s, uint32_t t) {
         return SourceOver(Modulate(s, colour), t, targetHasAlpha);
     });
+}
+
+std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
+                           const TTexels& texels, int originX, int originY, const TRectQuad* quads,
+                           std::size_t count, uint32_t modulation, TCompositing compositing)
+{
+    std::size_t drawn = 0;
+    TTexturedRect rect;
+    rect.Modulation = modulation;
+    for (const TRectQuad* q = quads; q != quads + count; ++q) {
+        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
+            continue;
+        CompositeRect(target, targetHasAlpha, bounds, texels, rect, compositing);
+        ++drawn;
+    }
+    return drawn;
 }
 
 } // namespace gfx

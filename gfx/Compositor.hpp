@@ -4,6 +4,7 @@
 // straight alpha, rounded to nearest. SDL's software blitters divide by 256 and truncate; this is
 // what the canvas draws with on SDL's software renderer instead.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gfx {
@@ -51,9 +52,34 @@ struct TTexturedRect {
     uint32_t Modulation = 0xFFFFFFFFu;
 };
 
+// Four edges: left, top, right, bottom.
+struct TBox {
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+};
+
+// A rectangle of the canvas and the rectangle of texels mapped onto it, each given by its top-left
+// and bottom-right corners, in canvas units and texture pixels. A mapping whose first corner lies
+// right of or below its second is read mirrored or flipped, and so are positions.
+struct TRectQuad {
+    TBox Points;
+    TBox Mapping;
+};
+
 // Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
 void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
                    const TTexturedRect& rect, TCompositing compositing);
+
+// Draws each quad of a run in turn, its canvas units offset by `origin` to target pixels: each
+// target pixel whose centre lies in the quad shows the texel that SDL's software renderer takes
+// for it from exact texture coordinates (first texel from the mapping's first corner, extent from
+// its second, truncated). A quad whose mapping leaves the texture is not drawn. Returns how many
+// were drawn.
+std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
+                           const TTexels& texels, int originX, int originY, const TRectQuad* quads,
+                           std::size_t count, uint32_t modulation, TCompositing compositing);
 
 // One pixel put over another, as CompositeRect does it.
 uint32_t SourceOver(uint32_t source, uint32_t target, bool targetHasAlpha);

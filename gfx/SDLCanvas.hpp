@@ -12,10 +12,8 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -50,14 +48,6 @@ public:
     uint64_t QuadCount() const { return FQuads + static_cast<uint64_t>(FNext - FRun.get()); }
 
 private:
-    // A quad that is an axis-aligned rectangle, and whose mapping is one too, kept as two
-    // corners of each: top-left and bottom-right, in canvas units and texture pixels. Mirrored
-    // or flipped, a mapping's first corner lies right of or below its second.
-    struct TRectQuad {
-        float Left, Top, Right, Bottom;
-        float MapLeft, MapTop, MapRight, MapBottom;
-    };
-
     // Whether the quad is a rectangle with its corners in TQuad's order, compared bit for bit so
     // that a quad built from four numbers is seen to be one without a look at run time.
     static bool IsRectangle(const TQuad& q)
@@ -75,10 +65,22 @@ private:
                 {q.BottomLeft.X, q.BottomLeft.Y}};
     }
     // Whether a rectangle from (x0, y0) to (x1, y1), in either order, reaches into the visible area.
+    // The bottom and right edges are asked first: a map is shown from its top-left corner, and most
+    // of what is not seen lies below and to the right.
     bool Overlaps(float x0, float y0, float x1, float y1) const
     {
-        return (x0 > FVisible[0] || x1 > FVisible[0]) && (y0 > FVisible[1] || y1 > FVisible[1]) &&
-               (x0 < FVisible[2] || x1 < FVisible[2]) && (y0 < FVisible[3] || y1 < FVisible[3]);
+        return (y0 < FVisible.Bottom || y1 < FVisible.Bottom) && (x0 < FVisible.Right || x1 < FVisible.Right) &&
+               (y0 > FVisible.Top || y1 > FVisible.Top) && (x0 > FVisible.Left || x1 > FVisible.Left);
+    }
+
+    // The value, which the compiler must take to be made here: a rectangle built of it is not built
+    // before the visibility test, for every quad, most of which are not drawn.
+    static float BuiltHere(float value)
+    {
+#if defined(__GNUC__) && defined(__SSE2__)
+        asm("" : "+x"(value));
+#endif
+        return value;
     }
 
     // A value no image pointer has, the canvas being no image: no call matches it.
@@ -87,13 +89,11 @@ private:
     // The rare turns. The quads they take are copies made in the rare turn itself.
     [[gnu::noinline]] void SelectOther(const TAtlasImage* image, int textureIndex);
     [[gnu::noinline]] void UseGeneralMapping(const TAtlasImage* image, TQuad mapping, int textureIndex);
-    [[gnu::noinline]] void AppendOther();
+    [[gnu::noinline]] void AppendOther(float x0, float y0, float x1, float y1);
     [[gnu::noinline]] void TexOtherQuad(TQuad points, TColorRect colors, TBlendingEffect effect);
     void OpenRun(TBlendingEffect effect, const TColorRect& colors);
-    void Append();
     void UpdateLimit();
     void TakeVisibleArea();
-    void RestartRun();
     void Flush();
     void DrawGeneralQuad(const TQuad& points, const TQuad& mapping, const TColorRect& colors, TBlendingEffect effect);
     void SubmitToSDL(const SDL_Vertex* vertices, std::size_t quadCount, SDL_Texture* texture, TBlendingEffect effect);
@@ -107,27 +107,25 @@ private:
     TCustomDevice& FDevice;
     SDL_Renderer* FRenderer = nullptr;
     int FSceneDepth = 0;
-    // The part of the canvas that lands on the target, as (left, top) and (right, bottom); empty
-    // outside a scene, so that nothing passes.
-    std::array<float, 4> FVisible{};
+    // The part of the canvas that lands on the target; empty outside a scene, so that nothing
+    // passes.
+    TBox FVisible;
 
     // What UseImagePx selected: a texture (null: nothing) with its texels and size, and the
-    // mapping. A rectangular mapping is written into the spare slot of the run, where TexQuad
-    // finds it; any other is kept in FSelectedMapping.
+    // mapping: its corners in FSelectedBox while it is a rectangle, all four in FSelectedMapping
+    // otherwise.
     SDL_Texture* FSelectedTexture = nullptr;
     const uint32_t* FSelectedTexels = nullptr;
     int FSelectedWidth = 0;
     int FSelectedHeight = 0;
     bool FSelectedIsRectangle = true;
+    TBox FSelectedBox;
     TQuad FSelectedMapping;
-    // The image and texture index of the selection while its mapping is a rectangle, so that
-    // selecting them again needs nothing but the mapping written; NoImage() otherwise.
+    // The image of the selection while it is texture 0 of the image and its mapping a rectangle, so
+    // that selecting it again needs nothing but the mapping written; NoImage() otherwise.
     const TAtlasImage* FCachedImage = NoImage();
-    int FCachedIndex = 0;
 
-    // The run: quads of one texture, effect and set of corner colours, drawn in one go. There is
-    // always a spare slot after the last quad, which holds the selected mapping (and the quad
-    // being added).
+    // The run: quads of one texture, effect and set of corner colours, drawn in one go.
     SDL_Texture* FRunTexture = nullptr;
     const uint32_t* FRunTexels = nullptr;
     int FRunWidth = 0;
@@ -136,9 +134,9 @@ private:
     TColorRect FRunColors = TColorRect::Solid(ColorWhite);
     std::unique_ptr<TRectQuad[]> FRun;
     TRectQuad* FNext = nullptr;
-    TRectQuad* FLast = nullptr; // the spare slot when the run is full
+    TRectQuad* FEnd = nullptr;
     // A plain quad (white corners, Normal) of a rectangular selection joins the run in the
-    // common turn while FNext is below FLimit: FLast when the selection is the run's texture, the
+    // common turn while FNext is below FLimit: FEnd when the selection is the run's texture, the
     // run is plain and a scene is open; the run's first slot otherwise, so that every other case
     // takes the rare turn.
     TRectQuad* FLimit = nullptr;
@@ -153,15 +151,13 @@ private:
     uint64_t FQuads = 0;
 };
 
+// Texture 0 of the image last selected, with another rectangle: only the rectangle is written.
 inline void TSDLCanvas::UseImagePx(const TAtlasImage* image, const TQuad& mapping, int textureIndex)
 {
     if (!IsRectangle(mapping)) [[unlikely]]
         return UseGeneralMapping(image, Copy(mapping), textureIndex);
-    FNext->MapLeft = mapping.TopLeft.X;
-    FNext->MapTop = mapping.TopLeft.Y;
-    FNext->MapRight = mapping.BottomRight.X;
-    FNext->MapBottom = mapping.BottomRight.Y;
-    if (image != FCachedImage || textureIndex != FCachedIndex) [[unlikely]]
+    FSelectedBox = {mapping.TopLeft.X, mapping.TopLeft.Y, mapping.BottomRight.X, mapping.BottomRight.Y};
+    if (image != FCachedImage || textureIndex != 0) [[unlikely]]
         SelectOther(image, textureIndex);
 }
 
@@ -180,20 +176,10 @@ inline void TSDLCanvas::TexQuad(const TQuad& points, const TColorRect& colors, T
     const float y1 = points.BottomRight.Y;
     if (!Overlaps(x0, y0, x1, y1))
         return;
-    FNext->Left = x0;
-    FNext->Top = y0;
-    FNext->Right = x1;
-    FNext->Bottom = y1;
     if (FNext >= FLimit) [[unlikely]]
-        return AppendOther();
-    Append();
-}
-
-// The quad in the spare slot joins the run; the next slot takes the selected mapping, which holds
-// for a further quad until another is selected.
-inline void TSDLCanvas::Append()
-{
-    std::memcpy(&FNext[1].MapLeft, &FNext[0].MapLeft, 4 * sizeof(float));
+        return AppendOther(x0, y0, x1, y1);
+    FNext->Points = {BuiltHere(x0), y0, x1, y1};
+    FNext->Mapping = FSelectedBox;
     ++FNext;
 }
 

@@ -1,5 +1,7 @@
 #include "render/Control.hpp"
 
+#include "render/TileEdges.hpp"
+
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"
 #include "gfx/SDLCanvas.hpp"
@@ -9,21 +11,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace tiled {
 
 namespace {
 
-// How many tiles fit along one side of a tileset image, by the rule the Tiled editor uses: the
-// margin once before the first tile, the spacing only between tiles. A tile size of 0 counts none.
-int32_t TilesThatFit(int32_t imageExtent, int32_t tileExtent, int32_t margin, int32_t spacing)
-{
-    const int64_t step = int64_t{tileExtent} + spacing;
-    if (tileExtent == 0 || step == 0)
-        return 0;
-    return static_cast<int32_t>((int64_t{imageExtent} - margin + spacing) / step);
-}
+// Integers up to this size are exact in a float, and so are their sums that stay within it.
+constexpr int64_t ExactInFloat = int64_t{1} << 24;
 
 void CompleteTileCounts(TTileset& tileset)
 {
@@ -49,145 +45,112 @@ bool CanBeDrawn(const TTileset& tileset)
     return tileset.Columns > 0 && tileset.TileWidth > 0 && tileset.TileHeight > 0;
 }
 
-// A tile's source rectangle as its four edges, converted to floats.
-struct TEdges {
-    float Left, Top, Right, Bottom;
+// What the tiles are drawn from: the map's tilesets, and for each its image and table of edges.
+struct TTileSources {
+    const TTiledMap& Map;
+    const std::vector<std::unique_ptr<gfx::TAtlasImage>>& Images;
+    const std::vector<std::vector<TEdges>>& Tables;
 };
 
-// The edges of the tile with the gid's local index (the gid less the first gid, wrapped in
-// 32 bits), summed in 64 bits; false when one of them does not fit 32 bits: such a tile is not
-// drawn.
-bool CheckedEdges(const TTileGeometry& g, uint32_t gid, TEdges& edges)
-{
-    const auto localIndex = static_cast<int32_t>(gid - static_cast<uint32_t>(g.FirstGID));
-    const int64_t column = localIndex % g.Columns;
-    const int64_t row = localIndex / g.Columns;
-    const int64_t left = column * (int64_t{g.TileWidth} + g.Spacing) + g.Margin;
-    const int64_t top = row * (int64_t{g.TileHeight} + g.Spacing) + g.Margin;
-    const int64_t right = left + g.TileWidth;
-    const int64_t bottom = top + g.TileHeight;
-    const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
-    if (!fits(left) || !fits(top) || !fits(right) || !fits(bottom))
-        return false;
-    edges = {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
-             static_cast<float>(bottom)};
-    return true;
-}
+// The tiles of one tileset that are drawn without being looked up: the cells FirstGID ..
+// FirstGID + Count - 1 are gids without flags that the tileset serves and whose edges are in
+// Table, four turnings to a tile (see TileEdgeTable). The local index is the cell plus ToLocal (0 - FirstGID, wrapped): an
+// addition is one instruction where a subtraction from a copy is two.
+struct TFastTiles {
+    uint32_t ToLocal = 0;
+    uint32_t Count = 0;
+    const TEdges* Table = nullptr;
+    const gfx::TAtlasImage* Image = nullptr;
+};
 
-// Integers up to this size are exact in a float, and so are the sums and products of such
-// integers that stay within it.
-constexpr int64_t ExactInFloat = int64_t{1} << 24;
-
-// How many local indices from 0 up have rectangles that float arithmetic works out exactly: their
-// column and row, the products of those with the step, the margin and every edge all within
-// 2^24 either way. Each is linear in the column and in the row, so the first and last column
-// tell, and the last row follows from the step.
-int64_t ExactLocalIndices(const TTileGeometry& g)
-{
-    const auto exact = [](int64_t v) { return v >= -ExactInFloat && v <= ExactInFloat; };
-    const int64_t stepX = int64_t{g.TileWidth} + g.Spacing;
-    const int64_t stepY = int64_t{g.TileHeight} + g.Spacing;
-    const int64_t lastColumn = int64_t{g.Columns} - 1;
-    const int64_t lastLeft = lastColumn * stepX + g.Margin;
-    if (!exact(lastColumn) || !exact(lastColumn * stepX) || !exact(g.Margin) || !exact(lastLeft) ||
-        !exact(int64_t{g.Margin} + g.TileWidth) || !exact(lastLeft + g.TileWidth) ||
-        !exact(int64_t{g.Margin} + g.TileHeight))
-        return 0;
-    int64_t lastRow = ExactInFloat;
-    if (stepY > 0)
-        lastRow = std::min({lastRow, ExactInFloat / stepY, (ExactInFloat - g.TileHeight - g.Margin) / stepY});
-    else if (stepY < 0)
-        lastRow = std::min({lastRow, ExactInFloat / -stepY, (ExactInFloat + g.Margin) / -stepY});
-    return (lastRow + 1) * g.Columns;
-}
-
-// What drawing the tiles of one tileset takes, copied out of the map so that it stays in registers
-// across the canvas's calls.
+// What drawing the tiles of one tileset takes.
 struct TTileSource {
     TGIDRange Owner; // the gids it serves; empty at first, so the first tile looks its owner up
     TTileGeometry Geometry;
     const gfx::TAtlasImage* Image = nullptr;
     bool Drawable = false; // false also when no tileset owns the gids
-    // The gids FirstGID .. FirstGID + FastCount - 1 are the owner's, and float arithmetic works out
-    // their rectangles exactly from the numbers below.
-    uint32_t FirstGID = 0;
-    uint32_t FastCount = 0;
-    uint32_t Columns = 1;
-    float StepX = 0; // tile size plus spacing
-    float StepY = 0;
-    float Margin = 0;
-    float TileWidth = 0;
-    float TileHeight = 0;
+    // The turned edges of local indices 0 .. TableCount - 1.
+    const TEdges* Table = nullptr;
+    uint32_t TableCount = 0;
+    TFastTiles Fast;
 
-    TEdges FastEdges(uint32_t localIndex) const
+    // The edges of the cell's tile, which this source serves, turned as the cell says; none when they
+    // do not fit 32 bits.
+    std::optional<TEdges> EdgesOf(uint32_t cell) const
     {
-        const auto column = static_cast<float>(static_cast<int32_t>(localIndex % Columns));
-        const auto row = static_cast<float>(static_cast<int32_t>(localIndex / Columns));
-        const float left = column * StepX + Margin;
-        const float top = row * StepY + Margin;
-        return {left, top, left + TileWidth, top + TileHeight};
+        const uint32_t gid = cell & GIDMask;
+        const uint32_t localIndex = gid - static_cast<uint32_t>(Geometry.FirstGID);
+        if (localIndex < TableCount)
+            return Table[localIndex * TurningsPerTile + (cell >> FlagShift)];
+        TEdges edges;
+        if (!CheckedEdges(Geometry, gid, edges))
+            return std::nullopt;
+        return Turned(edges, cell);
     }
 };
 
-TTileSource SourceOf(const TGIDRange& owner, const TTiledMap& map,
-                     const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images)
+TTileSource SourceOf(const TGIDRange& owner, const TTileSources& sources)
 {
     TTileSource source;
     source.Owner = owner;
     if (!owner.Tileset || !CanBeDrawn(*owner.Tileset))
         return source;
-    const auto index = static_cast<std::size_t>(owner.Tileset - map.Tilesets().data());
+    const auto index = static_cast<std::size_t>(owner.Tileset - sources.Map.Tilesets().data());
     source.Drawable = true;
-    source.Image = index < images.size() ? images[index].get() : nullptr;
+    source.Image = index < sources.Images.size() ? sources.Images[index].get() : nullptr;
     source.Geometry = owner.Tileset->Geometry();
-    const TTileGeometry& g = source.Geometry;
-    // Only a tileset whose gids start at its own first gid has a fast range.
-    if (owner.Low > g.FirstGID)
+    if (index < sources.Tables.size()) {
+        source.Table = sources.Tables[index].data();
+        source.TableCount = static_cast<uint32_t>(sources.Tables[index].size() / TurningsPerTile);
+    }
+    // Only a tileset whose gids start at its own first gid, a gid, has fast tiles.
+    const int64_t first = source.Geometry.FirstGID;
+    if (first < 1 || owner.Low > first)
         return source;
-    source.FirstGID = static_cast<uint32_t>(g.FirstGID);
-    source.FastCount = static_cast<uint32_t>(std::min(owner.High - g.FirstGID, ExactLocalIndices(g)));
-    source.Columns = static_cast<uint32_t>(g.Columns);
-    source.StepX = static_cast<float>(int64_t{g.TileWidth} + g.Spacing);
-    source.StepY = static_cast<float>(int64_t{g.TileHeight} + g.Spacing);
-    source.Margin = static_cast<float>(g.Margin);
-    source.TileWidth = static_cast<float>(g.TileWidth);
-    source.TileHeight = static_cast<float>(g.TileHeight);
+    const int64_t count = std::min({int64_t{source.TableCount}, owner.High - first, int64_t{GIDMask} + 1 - first});
+    source.Fast = {0u - static_cast<uint32_t>(first), static_cast<uint32_t>(count), source.Table, source.Image};
     return source;
 }
 
-// Draws one tile: its rectangle in the tileset image, Flip when the cell says so, then Mirror,
-// into the cell from (x, y) to (cellRight, cellBottom). The corners that
-// those exchanges give are picked at once.
+// Draws one tile: the rectangle with edges `e` in the tileset image into the cell from (x, y) to
+// (cellRight, cellBottom).
 template <typename Canvas>
-inline void DrawTile(Canvas& canvas, const gfx::TAtlasImage* image, const TEdges& e, uint32_t cell, float x, float y,
+inline void DrawTile(Canvas& canvas, const gfx::TAtlasImage* image, const TEdges& e, float x, float y,
                      float cellRight, float cellBottom)
 {
-    float left = e.Left;
-    float top = e.Top;
-    float right = e.Right;
-    float bottom = e.Bottom;
-    if (cell & GIDFlagFlip) [[unlikely]]
-        std::swap(top, bottom);
-    if (cell & GIDFlagMirror) [[unlikely]]
-        std::swap(left, right);
-    const gfx::TQuad mapping = gfx::TQuad::FromLTRB(left, top, right, bottom);
-    canvas.UseImagePx(image, mapping, 0);
+    canvas.UseImagePx(image, gfx::TQuad::FromLTRB(e.Left, e.Top, e.Right, e.Bottom), 0);
     canvas.TexQuad(gfx::TQuad::FromLTRB(x, y, cellRight, cellBottom), gfx::TColorRect::Solid(gfx::ColorWhite),
                    gfx::TBlendingEffect::Normal);
+}
+
+// The edges of a cell outside the fast tiles, turned; none when the cell is empty or its tile is
+// not drawn. Looks up the owner of the gid when `source` does not serve it.
+[[gnu::noinline]] std::optional<TEdges> OtherCellEdges(uint32_t cell, TTileSource& source,
+                                                       const TTileSources& sources)
+{
+    const uint32_t gid = cell & GIDMask;
+    if (gid == 0)
+        return std::nullopt;
+    if (!source.Owner.Contains(gid))
+        source = SourceOf(sources.Map.GIDToTilesetRange(gid), sources);
+    if (!source.Drawable)
+        return std::nullopt;
+    return source.EdgesOf(cell);
 }
 
 // Every non-empty cell of one row, left to right, the first at the left edge `firstLeft`:
 // resolved to its tileset (the last one found is asked first), its rectangle and quads, and handed
 // to the canvas. The cell's left edge is the 32-bit product of its map column and the tile width,
 // converted; where every such product of the row is exact in a float, adding the width in floats
-// gives the same numbers for less.
+// gives the same numbers for less. The fast tiles are kept in a local, which the canvas's calls
+// cannot change, so that they stay in registers.
 template <bool AddInFloats, typename Canvas>
-void DrawRow(Canvas& canvas, TTileSource& source, const TTiledMap& map,
-             const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images, const int32_t* cells, std::size_t count,
-             uint32_t firstLeft, float y, float bottom)
+void DrawRow(Canvas& canvas, TTileSource& source, const TTileSources& sources, const int32_t* cells,
+             std::size_t count, uint32_t firstLeft, float y, float bottom)
 {
-    const int32_t tileWidth = map.TileWidth();
+    const int32_t tileWidth = sources.Map.TileWidth();
     const auto width = static_cast<float>(tileWidth);
+    TFastTiles fast = source.Fast;
     uint32_t left = firstLeft;
     float x = static_cast<float>(static_cast<int32_t>(firstLeft));
     float right = 0;
@@ -199,20 +162,21 @@ void DrawRow(Canvas& canvas, TTileSource& source, const TTiledMap& map,
         }
         right = x + width;
         const auto cell = static_cast<uint32_t>(cells[column]);
-        const uint32_t gid = cell & GIDMask;
-        if (gid == 0)
+        const uint32_t index = cell + fast.ToLocal;
+        if (index < fast.Count) [[likely]] {
+            DrawTile(canvas, fast.Image, fast.Table[index * TurningsPerTile], x, y, right, bottom);
             continue;
-        TEdges edges;
-        const uint32_t localIndex = gid - source.FirstGID;
-        if (localIndex < source.FastCount) [[likely]] {
-            edges = source.FastEdges(localIndex);
-        } else {
-            if (!source.Owner.Contains(gid))
-                source = SourceOf(map.GIDToTilesetRange(gid), map, images);
-            if (!source.Drawable || !CheckedEdges(source.Geometry, gid, edges))
-                continue;
         }
-        DrawTile(canvas, source.Image, edges, cell, x, y, right, bottom);
+        const uint32_t turnedIndex = (cell & GIDMask) + fast.ToLocal;
+        if (turnedIndex < fast.Count) {
+            DrawTile(canvas, fast.Image, fast.Table[turnedIndex * TurningsPerTile + (cell >> FlagShift)], x, y, right,
+                     bottom);
+            continue;
+        }
+        const std::optional<TEdges> edges = OtherCellEdges(cell, source, sources);
+        fast = source.Fast;
+        if (edges)
+            DrawTile(canvas, source.Image, *edges, x, y, right, bottom);
     }
 }
 
@@ -221,12 +185,11 @@ void DrawRow(Canvas& canvas, TTileSource& source, const TTiledMap& map,
 // beyond its grid are not drawn. Written once for any canvas; for the SDL canvas its per-quad calls
 // are inline.
 template <typename Canvas>
-void DrawCells(Canvas& canvas, TTileSource& source, const TTiledMap& map,
-               const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images, const std::vector<int32_t>& cells,
+void DrawCells(Canvas& canvas, TTileSource& source, const TTileSources& sources, const std::vector<int32_t>& cells,
                std::size_t width, std::size_t height, int32_t firstColumn, int32_t firstRow)
 {
-    const int32_t tileWidth = map.TileWidth();
-    const int32_t tileHeight = map.TileHeight();
+    const int32_t tileWidth = sources.Map.TileWidth();
+    const int32_t tileHeight = sources.Map.TileHeight();
     const std::size_t cellCount = std::min(cells.size(), width * height);
     // The positions wrap in 32 bits as the products of a map that large would.
     const uint32_t firstLeft = static_cast<uint32_t>(firstColumn) * static_cast<uint32_t>(tileWidth);
@@ -241,34 +204,33 @@ void DrawCells(Canvas& canvas, TTileSource& source, const TTiledMap& map,
         const auto y = static_cast<float>(static_cast<int32_t>(top));
         const float bottom = y + cellHeight;
         if (addInFloats)
-            DrawRow<true>(canvas, source, map, images, rowCells, rowLength, firstLeft, y, bottom);
+            DrawRow<true>(canvas, source, sources, rowCells, rowLength, firstLeft, y, bottom);
         else
-            DrawRow<false>(canvas, source, map, images, rowCells, rowLength, firstLeft, y, bottom);
+            DrawRow<false>(canvas, source, sources, rowCells, rowLength, firstLeft, y, bottom);
     }
 }
 
 // The layer's cells on the map's grid, then those of each of its chunks at their own place.
 template <typename Canvas>
-void DrawLayer(Canvas& canvas, const TTiledMap& map, const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images,
-               const TLayer& layer)
+void DrawLayer(Canvas& canvas, const TTileSources& sources, const TLayer& layer)
 {
-    const auto width = static_cast<std::size_t>(std::max(map.Width(), 0));
-    const auto height = static_cast<std::size_t>(std::max(map.Height(), 0));
+    const auto width = static_cast<std::size_t>(std::max(sources.Map.Width(), 0));
+    const auto height = static_cast<std::size_t>(std::max(sources.Map.Height(), 0));
     TTileSource source;
-    DrawCells(canvas, source, map, images, layer.Data.Data, width, height, 0, 0);
+    DrawCells(canvas, source, sources, layer.Data.Data, width, height, 0, 0);
     for (const TChunk& chunk : layer.Data.Chunks)
-        DrawCells(canvas, source, map, images, chunk.Data, static_cast<std::size_t>(std::max(chunk.Width, 0)),
+        DrawCells(canvas, source, sources, chunk.Data, static_cast<std::size_t>(std::max(chunk.Width, 0)),
                   static_cast<std::size_t>(std::max(chunk.Height, 0)), chunk.X, chunk.Y);
 }
 
 template <typename Canvas>
-void DrawTileLayers(Canvas& canvas, const TTiledMap& map, const std::vector<std::unique_ptr<gfx::TAtlasImage>>& images)
+void DrawTileLayers(Canvas& canvas, const TTileSources& sources)
 {
-    for (const TLayer& layer : map.Layers()) {
+    for (const TLayer& layer : sources.Map.Layers()) {
         if (!layer.Visible || layer.LayerType == TLayerType::ltObjectGroup ||
             layer.LayerType == TLayerType::ltImageLayer)
             continue;
-        DrawLayer(canvas, map, images, layer);
+        DrawLayer(canvas, sources, layer);
     }
 }
 
@@ -307,9 +269,13 @@ void TTiledMapControl::LoadTilesetImages()
     FImages.resize(std::min(FImages.size(), tilesets.size()));
     while (FImages.size() < tilesets.size())
         FImages.push_back(std::make_unique<gfx::TAtlasImage>(FDevice, true));
+    // Tables of the last load would not match the tilesets whose load fails.
+    FTileEdges.assign(tilesets.size(), {});
     for (std::size_t i = 0; i < tilesets.size(); ++i) {
         CompleteTileCounts(tilesets[i]);
         LoadTilesetImage(tilesets[i], *FImages[i]);
+        if (FImages[i]->TextureCount() > 0)
+            FTileEdges[i] = TileEdgeTable(tilesets[i].Geometry(), FImages[i]->Height(0));
     }
 }
 
@@ -346,10 +312,11 @@ void TTiledMapControl::Render()
 // The canvas is looked at once per frame: the SDL canvas is drawn on without virtual calls.
 void TTiledMapControl::RenderOrthogonal()
 {
+    const TTileSources sources{*FTiledMap, FImages, FTileEdges};
     if (auto* sdlCanvas = dynamic_cast<gfx::TSDLCanvas*>(&FCanvas))
-        DrawTileLayers(*sdlCanvas, *FTiledMap, FImages);
+        DrawTileLayers(*sdlCanvas, sources);
     else
-        DrawTileLayers(FCanvas, *FTiledMap, FImages);
+        DrawTileLayers(FCanvas, sources);
 }
 
 // Only orthogonal maps and no objects are drawn; these passes exist for the other layouts.

@@ -17,6 +17,8 @@ class TCustomDevice;
 
 namespace tiled {
 
+struct TEdges;
+
 class TTiledMapControl {
 public:
     // The device and canvas are the caller's and must outlive the control.
@@ -54,6 +56,8 @@ private:
     std::unique_ptr<TTiledMap> FTiledMap;
     // One texture image per tileset, in the order of the map's tileset list.
     std::vector<std::unique_ptr<gfx::TAtlasImage>> FImages;
+    // For each tileset, the edges of the tiles its image holds, made when the image is loaded.
+    std::vector<std::vector<TEdges>> FTileEdges;
     bool FObjectsVisible = false;
     std::string FAssetRoot;
 };

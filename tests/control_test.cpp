@@ -490,6 +490,66 @@ TEST_F(ControlTest, ChunkCellsAreDrawnAtTheirTileCoordinates)
     EXPECT_EQ(scene.Target.CountOtherThan(0), 4 * 64);
 }
 
+// A second load brings other tilesets at the same places in the list: their tiles are taken from
+// where the new geometry puts them, not where the last map's tilesets had them.
+TEST_F(ControlTest, ASecondLoadTakesTilesWhereTheNewTilesetsHaveThem)
+{
+    const TilesetPicture spaced{.Set = 1, .TileWidth = 8, .TileHeight = 8, .Columns = 3, .Rows = 2, .Margin = 2,
+                                .Spacing = 3};
+    SavePicture(Small, "small.png");
+    SavePicture(spaced, "spaced.png");
+    const std::string first =
+        scratch.Write("first.tmx", MapDocument(4, 1, 8, 8, TilesetElement(1, "small.png", Small) + LayerElement({1, 2, 3, 4})));
+    const std::string second = scratch.Write(
+        "second.tmx", MapDocument(4, 1, 8, 8, TilesetElement(1, "spaced.png", spaced) + LayerElement({2, 3, 5, 6 | GIDFlagFlip})));
+    Scene scene(scratch, 32, 8);
+    scene.Control.LoadFromFile(first);
+    scene.Render();
+    scene.Control.LoadFromFile(second);
+    scene.Render();
+    const int tiles[] = {1, 2, 4, 5};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ShowsTile(scene.Target, i * 8, 0, 8, 8, 1, tiles[i], i == 3)) << "cell " << i;
+}
+
+// Tiles of a tileset with tens of thousands of tiles, turned or not, first and last among them: each
+// shows its own texels. Every texel here is told from every other by its colour (the tile's index
+// and the texel's place in it), worked out by the test.
+TEST_F(ControlTest, EveryTileOfAVeryLargeTilesetShowsItsOwnTexels)
+{
+    constexpr int Side = 260; // tiles to a row and to a column: 67,600 tiles of 2 x 2 texels
+    const auto texel = [](int tile, int x, int y) {
+        return 0xFF000000u | static_cast<uint32_t>(tile) << 2 | static_cast<uint32_t>(y * 2 + x);
+    };
+    auto picture = gfxtest::MakeSurface(2 * Side, 2 * Side);
+    for (int y = 0; y < 2 * Side; ++y)
+        for (int x = 0; x < 2 * Side; ++x)
+            gfxtest::PixelRef(picture.get(), x, y) = texel(y / 2 * Side + x / 2, x % 2, y % 2);
+    gfxtest::SavePng(picture.get(), (scratch.Path() / "large.png").string());
+    const int tiles[] = {0, 1, 65535, 65536, 65537, 67599};
+    const uint32_t flagSets[] = {0, GIDFlagFlip, GIDFlagMirror, GIDFlagFlip | GIDFlagMirror};
+    std::vector<uint32_t> cells;
+    for (const int tile : tiles)
+        for (const uint32_t flags : flagSets)
+            cells.push_back(static_cast<uint32_t>(tile + 1) | flags);
+    const TilesetPicture large{.TileWidth = 2, .TileHeight = 2, .Columns = Side, .Rows = Side};
+    const auto width = static_cast<int>(cells.size());
+    const std::string map = scratch.Write(
+        "map.tmx", MapDocument(width, 1, 2, 2, TilesetElement(1, "large.png", large) + LayerElement(cells)));
+    Scene scene(scratch, 2 * width, 2);
+    scene.Control.LoadFromFile(map);
+    scene.Render();
+    for (int i = 0; i < width; ++i) {
+        const int tile = static_cast<int>((cells[i] & tiled::GIDMask) - 1);
+        const bool flip = (cells[i] & GIDFlagFlip) != 0;
+        const bool mirror = (cells[i] & GIDFlagMirror) != 0;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                EXPECT_EQ(scene.Target.Pixel(2 * i + x, y), texel(tile, mirror ? 1 - x : x, flip ? 1 - y : y))
+                    << "tile " << tile << " flags " << (cells[i] >> 30) << " texel " << x << "," << y;
+    }
+}
+
 TEST_F(ControlTest, ShortLayersAndEmptyMapsDrawOnlyTheCellsThereAre)
 {
     SavePicture(Small, "small.png");

@@ -166,6 +166,34 @@ TEST_F(GfxTest, ADiamondTakesTheMappingCornerByCorner)
     }
 }
 
+// A mapping that is no rectangle, selected after one that is, is what a rectangular quad then
+// shows: the whole picture, each quadrant on a quarter of the quad, not the earlier selection.
+TEST_F(GfxTest, ARectangleDrawnWithATurnedMappingShowsThatMapping)
+{
+    const uint32_t quadrants[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+    auto picture = gfxtest::MakeSurface(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            gfxtest::PixelRef(picture.get(), x, y) = quadrants[y / 2 * 2 + x / 2];
+    const std::string png = (scratch.Path() / "quadrants.png").string();
+    gfxtest::SavePng(picture.get(), png);
+    SoftwareTarget target(16, 8);
+    gfx::TAtlasImage image(*target.Device, true);
+    ASSERT_TRUE(image.LoadFromFile(png));
+    ASSERT_TRUE(target.Canvas->BeginScene());
+    Draw(*target.Canvas, image, TQuad::FromLTWH(0, 0, 2, 2), TQuad::FromLTWH(0, 0, 8, 8));
+    const TQuad quarterTurn = {{4, 0}, {4, 4}, {0, 4}, {0, 0}};
+    Draw(*target.Canvas, image, quarterTurn, TQuad::FromLTWH(8, 0, 8, 8));
+    target.Canvas->EndScene();
+    int shown[4] = {};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x)
+            for (int q = 0; q < 4; ++q)
+                shown[q] += target.Pixel(x, y) == quadrants[q];
+    for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(shown[q], 16) << "quadrant " << q;
+}
+
 TEST_F(GfxTest, MappingIsInTexturePixelsAndStretchesToTheQuad)
 {
     SoftwareTarget target(8, 8);
