@@ -368,9 +368,11 @@ struct Floor {
 const benchmark::Counter::Flags PerTile = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
 
 // The work up to the draw call, out of line so that callgrind can count it alone
-// (--toggle-collect='*UpToDrawCall*'). The canvas keeps each run of quads until the run ends, and
-// only then works out what the draw takes (texture corners, or pixel rectangles where it composites
-// itself): that part runs in EndScene, just before the drawing, and is counted with it
+// (--toggle-collect='*UpToDrawCall*'). On SDL's software renderer a run of quads is complete when
+// Render returns: the canvas hands it to its compositor as it stands (two rectangles a quad, as
+// SDL_RenderGeometry is handed vertices), and the compositor's work, each quad's pixel and texel
+// rectangle included, is the draw. On a GPU renderer the run's vertices are written when the run
+// ends, just before the draw call: that part runs in EndScene and is counted with it
 // (--toggle-collect='*WithDrawCall*'), less the drawing's own functions.
 [[gnu::noinline]] void RenderUpToDrawCall(Scene& scene)
 {
@@ -412,15 +414,15 @@ int TargetSide(const benchmark::State& state, bool height)
     return height ? WindowHeight : WindowWidth;
 }
 
-// Render and the canvas's batching, timed up to the draw call: SDL_RenderGeometry and what the
-// renderer does with it are left out.
+// Render and the canvas's batching, timed up to the draw call, on SDL's software renderer: the end
+// of the scene, which is the draw call and the drawing, is left out.
 void BM_RenderUpToDrawCall(benchmark::State& state)
 {
     Scene scene(TargetSide(state, false), TargetSide(state, true));
     for (auto _ : state) {
         RenderUpToDrawCall(scene);
-        EndSceneWithDrawCall(scene);
         state.PauseTiming();
+        EndSceneWithDrawCall(scene);
         SDL_RenderFlush(scene.Out.Renderer());
         SDL_RenderSetClipRect(scene.Out.Renderer(), nullptr);
         state.ResumeTiming();
@@ -521,7 +523,7 @@ bool FloorDrawsTheSamePicture()
 //     render_bench --callgrind all
 // each function's inclusive count divided by CountedRuns is one frame's; the canvas's part is
 // RenderUpToDrawCall plus EndSceneWithDrawCall less the inclusive counts of the drawing in it
-// (gfx::CompositeRect, SDL_RenderGeometry, SDL_RenderFlush, SDL_RenderSetClipRect).
+// (gfx::CompositeQuads, SDL_RenderGeometry, SDL_RenderFlush, SDL_RenderSetClipRect).
 constexpr int CountedRuns = 3;
 
 void RunForInstructionCounts(bool window)

@@ -52,10 +52,11 @@ struct TTileSources {
     const std::vector<std::vector<TEdges>>& Tables;
 };
 
-// The tiles of one tileset that are drawn without being looked up: the cells FirstGID ..
-// FirstGID + Count - 1 are gids without flags that the tileset serves and whose edges are in
-// Table, four turnings to a tile (see TileEdgeTable). The local index is the cell plus ToLocal (0 - FirstGID, wrapped): an
-// addition is one instruction where a subtraction from a copy is two.
+// The tiles of one tileset that are drawn without being looked up: the gids FirstGID ..
+// FirstGID + Count - 1, all of which the tileset serves, all in its table (four turnings to a tile,
+// see TileEdgeTable) and all below 2^29. A cell's local index is its value plus ToLocal
+// (0 - FirstGID, wrapped) in 29 bits: the flags fall away with the mask, and a gid below FirstGID
+// wraps past Count.
 struct TFastTiles {
     uint32_t ToLocal = 0;
     uint32_t Count = 0;
@@ -162,15 +163,10 @@ void DrawRow(Canvas& canvas, TTileSource& source, const TTileSources& sources, c
         }
         right = x + width;
         const auto cell = static_cast<uint32_t>(cells[column]);
-        const uint32_t index = cell + fast.ToLocal;
+        // The local index wrapped in 29 bits: the flags above the gid fall away with the mask.
+        const uint32_t index = (cell + fast.ToLocal) & GIDMask;
         if (index < fast.Count) [[likely]] {
-            DrawTile(canvas, fast.Image, fast.Table[index * TurningsPerTile], x, y, right, bottom);
-            continue;
-        }
-        const uint32_t turnedIndex = (cell & GIDMask) + fast.ToLocal;
-        if (turnedIndex < fast.Count) {
-            DrawTile(canvas, fast.Image, fast.Table[turnedIndex * TurningsPerTile + (cell >> FlagShift)], x, y, right,
-                     bottom);
+            DrawTile(canvas, fast.Image, fast.Table[index * TurningsPerTile + (cell >> FlagShift)], x, y, right, bottom);
             continue;
         }
         const std::optional<TEdges> edges = OtherCellEdges(cell, source, sources);
