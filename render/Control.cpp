@@ -52,11 +52,11 @@ struct TTileSources {
     const std::vector<std::vector<TEdges>>& Tables;
 };
 
-// The tiles of one tileset that are drawn without being looked up: the gids FirstGID ..
-// FirstGID + Count - 1, all of which the tileset serves, all in its table (four turnings to a tile,
-// see TileEdgeTable) and all below 2^29. A cell's local index is its value plus ToLocal
-// (0 - FirstGID, wrapped) in 29 bits: the flags fall away with the mask, and a gid below FirstGID
-// wraps past Count.
+// A tileset's image and table of turned edges (four turnings to a tile, see TileEdgeTable), and the
+// tiles drawn without being looked up: the gids FirstGID .. FirstGID + Count - 1, all of which the
+// tileset serves, all in its table and all below 2^29. A cell's local index is its value plus
+// ToLocal (0 - FirstGID, wrapped) in 29 bits: the flags fall away with the mask, and a gid below
+// FirstGID wraps past Count.
 struct TFastTiles {
     uint32_t ToLocal = 0;
     uint32_t Count = 0;
@@ -68,12 +68,10 @@ struct TFastTiles {
 struct TTileSource {
     TGIDRange Owner; // the gids it serves; empty at first, so the first tile looks its owner up
     TTileGeometry Geometry;
-    const gfx::TAtlasImage* Image = nullptr;
     bool Drawable = false; // false also when no tileset owns the gids
-    // The turned edges of local indices 0 .. TableCount - 1.
-    const TEdges* Table = nullptr;
-    uint32_t TableCount = 0;
     TFastTiles Fast;
+    // The local indices 0 .. TableCount - 1 are in Fast.Table.
+    uint32_t TableCount = 0;
 
     // The edges of the cell's tile, which this source serves, turned as the cell says; none when they
     // do not fit 32 bits.
@@ -82,7 +80,7 @@ struct TTileSource {
         const uint32_t gid = cell & GIDMask;
         const uint32_t localIndex = gid - static_cast<uint32_t>(Geometry.FirstGID);
         if (localIndex < TableCount)
-            return Table[localIndex * TurningsPerTile + (cell >> FlagShift)];
+            return Fast.Table[localIndex * TurningsPerTile + (cell >> FlagShift)];
         TEdges edges;
         if (!CheckedEdges(Geometry, gid, edges))
             return std::nullopt;
@@ -98,10 +96,10 @@ TTileSource SourceOf(const TGIDRange& owner, const TTileSources& sources)
         return source;
     const auto index = static_cast<std::size_t>(owner.Tileset - sources.Map.Tilesets().data());
     source.Drawable = true;
-    source.Image = index < sources.Images.size() ? sources.Images[index].get() : nullptr;
+    source.Fast.Image = index < sources.Images.size() ? sources.Images[index].get() : nullptr;
     source.Geometry = owner.Tileset->Geometry();
     if (index < sources.Tables.size()) {
-        source.Table = sources.Tables[index].data();
+        source.Fast.Table = sources.Tables[index].data();
         source.TableCount = static_cast<uint32_t>(sources.Tables[index].size() / TurningsPerTile);
     }
     // Only a tileset whose gids start at its own first gid, a gid, has fast tiles.
@@ -109,7 +107,8 @@ TTileSource SourceOf(const TGIDRange& owner, const TTileSources& sources)
     if (first < 1 || owner.Low > first)
         return source;
     const int64_t count = std::min({int64_t{source.TableCount}, owner.High - first, int64_t{GIDMask} + 1 - first});
-    source.Fast = {0u - static_cast<uint32_t>(first), static_cast<uint32_t>(count), source.Table, source.Image};
+    source.Fast.ToLocal = 0u - static_cast<uint32_t>(first);
+    source.Fast.Count = static_cast<uint32_t>(count);
     return source;
 }
 
@@ -172,7 +171,7 @@ void DrawRow(Canvas& canvas, TTileSource& source, const TTileSources& sources, c
         const std::optional<TEdges> edges = OtherCellEdges(cell, source, sources);
         fast = source.Fast;
         if (edges)
-            DrawTile(canvas, source.Image, *edges, x, y, right, bottom);
+            DrawTile(canvas, fast.Image, *edges, x, y, right, bottom);
     }
 }
 

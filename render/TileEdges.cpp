@@ -21,11 +21,9 @@ int32_t TilesThatFit(int32_t imageExtent, int32_t tileExtent, int32_t margin, in
 
 bool CheckedEdges(const TTileGeometry& g, uint32_t gid, TEdges& edges)
 {
-    const auto localIndex = static_cast<int32_t>(gid - static_cast<uint32_t>(g.FirstGID));
-    const int64_t column = localIndex % g.Columns;
-    const int64_t row = localIndex / g.Columns;
-    const int64_t left = column * (int64_t{g.TileWidth} + g.Spacing) + g.Margin;
-    const int64_t top = row * (int64_t{g.TileHeight} + g.Spacing) + g.Margin;
+    const TTileGeometry::TCorner corner = g.TileCorner(static_cast<int32_t>(gid - static_cast<uint32_t>(g.FirstGID)));
+    const int64_t left = corner.Left;
+    const int64_t top = corner.Top;
     const int64_t right = left + g.TileWidth;
     const int64_t bottom = top + g.TileHeight;
     const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };

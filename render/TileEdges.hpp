@@ -7,6 +7,7 @@
 #include "tiled/Model.hpp"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tiled {
@@ -28,16 +29,10 @@ bool CheckedEdges(const TTileGeometry& g, uint32_t gid, TEdges& edges);
 // The corners that Flip gives when the cell says so, then Mirror.
 inline TEdges Turned(TEdges edges, uint32_t cell)
 {
-    if (cell & GIDFlagFlip) {
-        const float top = edges.Top;
-        edges.Top = edges.Bottom;
-        edges.Bottom = top;
-    }
-    if (cell & GIDFlagMirror) {
-        const float left = edges.Left;
-        edges.Left = edges.Right;
-        edges.Right = left;
-    }
+    if (cell & GIDFlagFlip)
+        std::swap(edges.Top, edges.Bottom);
+    if (cell & GIDFlagMirror)
+        std::swap(edges.Left, edges.Right);
     return edges;
 }
 

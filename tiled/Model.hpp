@@ -154,17 +154,28 @@ struct TTileGeometry {
     int32_t Margin = 0;
     int32_t Columns = 0;
 
+    // The top-left corner of the tile with local index `localIndex` in the tileset image, worked out
+    // in 64 bits, which hold it for every value the fields can have. Columns must be positive.
+    struct TCorner {
+        int64_t Left = 0;
+        int64_t Top = 0;
+    };
+    TCorner TileCorner(int32_t localIndex) const
+    {
+        const int64_t column = localIndex % Columns;
+        const int64_t row = localIndex / Columns;
+        return {column * (int64_t{TileWidth} + Spacing) + Margin, row * (int64_t{TileHeight} + Spacing) + Margin};
+    }
+
     // The source rectangle of the tile with local index `localIndex` in the tileset image.
     // Without columns there are no rectangles: the result is then all zeros.
     TIntRect ChunkRenderRect(int32_t localIndex) const
     {
         if (Columns <= 0)
             return {};
-        const int64_t column = localIndex % Columns;
-        const int64_t row = localIndex / Columns;
+        const TCorner corner = TileCorner(localIndex);
         // Absurd sizes from a malformed file wrap like 32-bit arithmetic instead of overflowing.
-        return {static_cast<int32_t>(column * (int64_t{TileWidth} + Spacing) + Margin),
-                static_cast<int32_t>(row * (int64_t{TileHeight} + Spacing) + Margin), TileWidth, TileHeight};
+        return {static_cast<int32_t>(corner.Left), static_cast<int32_t>(corner.Top), TileWidth, TileHeight};
     }
 };
 
