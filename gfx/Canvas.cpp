@@ -101,6 +101,15 @@ bool ExactTextureCoordinates(const TQuad& mapping, const std::array<float, 8>& s
 #endif
 }
 
+// The texture's width and height for each coordinate of a quad's four corners, as
+// ExactTextureCoordinates takes them.
+std::array<float, 8> SizeOfEachCoordinate(int width, int height)
+{
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    return {w, h, w, h, w, h, w, h};
+}
+
 bool SameCorners(const TColorRect& c)
 {
     return c.TopRight == c.TopLeft && c.BottomRight == c.TopLeft && c.BottomLeft == c.TopLeft;
@@ -131,6 +140,7 @@ bool TSDLCanvas::Initialize()
     FRenderer = FDevice.Renderer();
     FDevice.OnTextureRelease([this](SDL_Texture* t) { ForgetTexture(t); });
     GrowVertices(InitialQuadCapacity);
+    GrowIndices(InitialQuadCapacity);
     return true;
 }
 
@@ -224,15 +234,11 @@ void TSDLCanvas::UseGeneralMapping(const TAtlasImage* image, TQuad mapping, int 
     UpdateLimit();
 }
 
-// A plain, visible rectangle that the common turn did not take.
+// A plain, visible rectangle that the common turn did not take: its quad is built here, out of the
+// common turn.
 void TSDLCanvas::AppendOther(float x0, float y0, float x1, float y1)
 {
-    if (!FSelectedIsRectangle)
-        return TexOtherQuad(TQuad::FromLTRB(x0, y0, x1, y1), TColorRect::Solid(ColorWhite), TBlendingEffect::Normal);
-    if (FSceneDepth == 0 || !FSelectedTexture)
-        return;
-    OpenRun(TBlendingEffect::Normal, TColorRect::Solid(ColorWhite));
-    *FNext++ = {{x0, y0, x1, y1}, FSelectedBox};
+    TexOtherQuad(TQuad::FromLTRB(x0, y0, x1, y1), TColorRect::Solid(ColorWhite), TBlendingEffect::Normal);
 }
 
 // The run the selection and these colours and effect belong to: the current one, or a new one
@@ -306,10 +312,7 @@ bool TSDLCanvas::SubmitRun()
 {
     const std::size_t quads = static_cast<std::size_t>(FNext - FRun.get());
     GrowVertices(quads);
-    const std::array<float, 8> size = {static_cast<float>(FRunWidth), static_cast<float>(FRunHeight),
-                                       static_cast<float>(FRunWidth), static_cast<float>(FRunHeight),
-                                       static_cast<float>(FRunWidth), static_cast<float>(FRunHeight),
-                                       static_cast<float>(FRunWidth), static_cast<float>(FRunHeight)};
+    const std::array<float, 8> size = SizeOfEachCoordinate(FRunWidth, FRunHeight);
     const std::array<SDL_Color, 4> colors = {ToSDLColor(FRunColors.TopLeft), ToSDLColor(FRunColors.TopRight),
                                              ToSDLColor(FRunColors.BottomRight), ToSDLColor(FRunColors.BottomLeft)};
     SDL_Vertex* v = FVertices.get();
@@ -335,10 +338,8 @@ bool TSDLCanvas::SubmitRun()
 void TSDLCanvas::DrawGeneralQuad(const TQuad& points, const TQuad& mapping, const TColorRect& colors,
                                  TBlendingEffect effect)
 {
-    const float w = static_cast<float>(FSelectedWidth);
-    const float h = static_cast<float>(FSelectedHeight);
     std::array<SDL_FPoint, 4> uv;
-    if (!ExactTextureCoordinates(mapping, {w, h, w, h, w, h, w, h}, uv))
+    if (!ExactTextureCoordinates(mapping, SizeOfEachCoordinate(FSelectedWidth, FSelectedHeight), uv))
         return;
     const SDL_Vertex vertices[4] = {{{points.TopLeft.X, points.TopLeft.Y}, ToSDLColor(colors.TopLeft), uv[0]},
                                     {{points.TopRight.X, points.TopRight.Y}, ToSDLColor(colors.TopRight), uv[1]},
@@ -356,7 +357,7 @@ void TSDLCanvas::SubmitToSDL(const SDL_Vertex* vertices, std::size_t quadCount, 
 {
     if (quadCount == 0)
         return;
-    GrowVertices(quadCount);
+    GrowIndices(quadCount);
     SDL_SetTextureBlendMode(texture, ToSDLBlendMode(effect));
     SDL_RenderGeometry(FRenderer, texture, vertices, static_cast<int>(quadCount * 4), FIndices.data(),
                        static_cast<int>(quadCount * 6));
@@ -423,13 +424,18 @@ void TSDLCanvas::ForgetTexture(SDL_Texture* texture)
     UpdateLimit();
 }
 
-// Room for the vertices and indices of `quadCount` quads.
+// Room for the vertices of `quadCount` quads; what they held is not kept.
 void TSDLCanvas::GrowVertices(std::size_t quadCount)
 {
     if (quadCount * 4 > FVertexCapacity) {
         FVertexCapacity = std::max(quadCount * 4, FVertexCapacity * 2);
         FVertices = std::make_unique_for_overwrite<SDL_Vertex[]>(FVertexCapacity);
     }
+}
+
+// Indices for `quadCount` quads.
+void TSDLCanvas::GrowIndices(std::size_t quadCount)
+{
     std::size_t have = FIndices.size() / 6;
     if (have >= quadCount)
         return;

@@ -102,6 +102,7 @@ private:
     bool CompositeRun(SDL_Surface* target);
     void GrowRun();
     void GrowVertices(std::size_t quadCount);
+    void GrowIndices(std::size_t quadCount);
     void ForgetTexture(SDL_Texture* texture);
 
     TCustomDevice& FDevice;
