@@ -13,6 +13,23 @@ namespace {
 
 constexpr uint32_t White = 0xFFFFFFFFu;
 
+// One axis of a rectangle: target pixels [Begin, End) show texels [Source, Source + Length),
+// in reverse order when `Reversed`; a length other than End - Begin is stretched or shrunk.
+struct TAxisMapping {
+    int Begin = 0;
+    int End = 0;
+    int Source = 0;
+    int Length = 0;
+    bool Reversed = false;
+};
+
+struct TTexturedRect {
+    TAxisMapping X;
+    TAxisMapping Y;
+    // Every texel is multiplied by it channel by channel first, rounded; white leaves it as it is.
+    uint32_t Modulation = 0xFFFFFFFFu;
+};
+
 // x / 255 rounded to nearest, for x up to 255 x 255: such a quotient never lies halfway.
 inline uint32_t Div255(uint32_t x)
 {
@@ -265,13 +282,13 @@ bool TexturedRectOf(const TRectQuad& quad, int width, int height, int originX, i
 #endif
 }
 
-} // namespace
-
+// One pixel put over another, as CompositeRect does it.
 uint32_t SourceOver(uint32_t source, uint32_t target, bool targetHasAlpha)
 {
     return targetHasAlpha ? Over<true>(source, target) : Over<false>(source, target);
 }
 
+// Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
 void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
                    const TTexturedRect& rect, TCompositing compositing)
 {
@@ -306,6 +323,8 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
         return SourceOver(Modulate(s, colour), t, targetHasAlpha);
     });
 }
+
+} // namespace
 
 std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
                            const TTexels& texels, int originX, int originY, const TRectQuad* quads,

@@ -30,26 +30,9 @@ struct TPixelBounds {
     int Bottom = 0;
 };
 
-// One axis of a rectangle: target pixels [Begin, End) show texels [Source, Source + Length),
-// in reverse order when `Reversed`; a length other than End - Begin is stretched or shrunk.
-struct TAxisMapping {
-    int Begin = 0;
-    int End = 0;
-    int Source = 0;
-    int Length = 0;
-    bool Reversed = false;
-};
-
 enum class TCompositing : uint8_t {
     SourceOver, // Porter-Duff source-over of straight-alpha colours
     Replace,    // the texel as it is
-};
-
-struct TTexturedRect {
-    TAxisMapping X;
-    TAxisMapping Y;
-    // Every texel is multiplied by it channel by channel first, rounded; white leaves it as it is.
-    uint32_t Modulation = 0xFFFFFFFFu;
 };
 
 // Four edges: left, top, right, bottom.
@@ -68,10 +51,6 @@ struct TRectQuad {
     TBox Mapping;
 };
 
-// Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
-void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
-                   const TTexturedRect& rect, TCompositing compositing);
-
 // Draws each quad of a run in turn, its canvas units offset by `origin` to target pixels: each
 // target pixel whose centre lies in the quad shows the texel that SDL's software renderer takes
 // for it from exact texture coordinates (first texel from the mapping's first corner, extent from
@@ -80,8 +59,5 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
 std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
                            const TTexels& texels, int originX, int originY, const TRectQuad* quads,
                            std::size_t count, uint32_t modulation, TCompositing compositing);
-
-// One pixel put over another, as CompositeRect does it.
-uint32_t SourceOver(uint32_t source, uint32_t target, bool targetHasAlpha);
 
 } // namespace gfx
