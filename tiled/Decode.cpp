@@ -256,8 +256,6 @@ void TDataDecoder::DecodeCompressed(std::string_view compressed, std::size_t exp
 }
 
 // The bytes land where their entries live: the list is made long enough for the most the text can
-// hold, then cut to what it held.
-// The bytes land where their entries live: the list is made long enough for the most the text can
 // hold, then cut to what it held. Near the limit that most is counted exactly instead.
 void TDataDecoder::AppendBase64(std::string_view text, std::vector<int32_t>& cells)
 {
