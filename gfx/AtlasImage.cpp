@@ -56,12 +56,6 @@ SurfacePtr DecodeFile(const std::string& fileName)
     return SurfacePtr(IMG_LoadTyped_RW(stream, 1, ext.c_str()));
 }
 
-bool IsSoftwareRenderer(SDL_Renderer* renderer)
-{
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
 // The picture's pixels as straight-alpha 0xAARRGGBB, whatever format it was decoded into.
 std::vector<uint32_t> StraightTexels(SDL_Surface* picture)
 {

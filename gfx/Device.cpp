@@ -45,9 +45,7 @@ public:
         if (FRenderer)
             return false;
         FRenderer.reset(FMakeRenderer());
-        SDL_RendererInfo info{};
-        FSoftware = FRenderer && SDL_GetRendererInfo(FRenderer.get(), &info) == 0 &&
-                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        FSoftware = FRenderer && IsSoftwareRenderer(FRenderer.get());
         return FRenderer != nullptr;
     }
 
@@ -72,6 +70,12 @@ private:
 };
 
 } // namespace
+
+bool IsSoftwareRenderer(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 std::unique_ptr<TCustomDevice> CreateWindowDevice(SDL_Window* window)
 {

@@ -38,6 +38,9 @@ private:
     TTextureReleaseHandler FOnTextureRelease;
 };
 
+// Whether `renderer` is SDL's software renderer, which the canvas composites on itself.
+bool IsSoftwareRenderer(SDL_Renderer* renderer);
+
 // Renders into a window (not owned) with the best renderer SDL offers for it; where that is OpenGL
 // on one of Mesa's CPU rasterisers and no render driver is asked for by hint, with SDL's software
 // renderer instead, which the canvas composites on exactly.
