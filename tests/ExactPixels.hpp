@@ -156,6 +156,26 @@ inline uint32_t SourceOver(uint32_t src, uint32_t dst)
     return result;
 }
 
+// Puts the tile whose texels start at (left, top) of `image` over the picture's cell whose top-left
+// pixel is (cellLeft, cellTop), texel by texel with SourceOver: upside down when the cell's flip bit
+// is set and left to right when its mirror bit is. Texels that land outside the picture are left out.
+inline void PutTile(Picture& picture, const Picture& image, int left, int top, int tileWidth, int tileHeight,
+                    uint32_t cell, int cellLeft, int cellTop)
+{
+    const bool flip = cell & FlipBit;
+    const bool mirror = cell & MirrorBit;
+    for (int y = 0; y < tileHeight; ++y)
+        for (int x = 0; x < tileWidth; ++x) {
+            const int px = cellLeft + x;
+            const int py = cellTop + y;
+            if (px < 0 || py < 0 || px >= picture.Width || py >= picture.Height)
+                continue;
+            const int sx = left + (mirror ? tileWidth - 1 - x : x);
+            const int sy = top + (flip ? tileHeight - 1 - y : y);
+            picture.At(px, py) = SourceOver(image.At(sx, sy), picture.At(px, py));
+        }
+}
+
 // Draws one tile layer of a map into `picture` by copying texels: cell k of the layer, in row
 // k / columns and column k % columns counted from the picture's tile column `firstColumn` and row
 // `firstRow`, shows the tile (gid - firstGid) of the sheet, upside down when the flip bit is set
@@ -169,17 +189,10 @@ inline void DrawLayer(Picture& picture, const Picture& sheetPixels, const Tilese
         if (gid == 0)
             continue;
         const int tile = gid - firstGid;
-        const bool flip = cells[k] & FlipBit;
-        const bool mirror = cells[k] & MirrorBit;
         const int cellLeft = (firstColumn + static_cast<int>(k) % columns) * sheet.TileWidth;
         const int cellTop = (firstRow + static_cast<int>(k) / columns) * sheet.TileHeight;
-        for (int y = 0; y < sheet.TileHeight; ++y)
-            for (int x = 0; x < sheet.TileWidth; ++x) {
-                const int sx = sheet.Left(tile) + (mirror ? sheet.TileWidth - 1 - x : x);
-                const int sy = sheet.Top(tile) + (flip ? sheet.TileHeight - 1 - y : y);
-                uint32_t& target = picture.At(cellLeft + x, cellTop + y);
-                target = SourceOver(sheetPixels.At(sx, sy), target);
-            }
+        PutTile(picture, sheetPixels, sheet.Left(tile), sheet.Top(tile), sheet.TileWidth, sheet.TileHeight, cells[k],
+                cellLeft, cellTop);
     }
 }
 

@@ -39,18 +39,7 @@ void DrawCell(exact::Picture& picture, const exact::Picture& image, const tiled:
     const int columns = ColumnsOf(tileset);
     const int left = local % columns * (tileset.TileWidth + tileset.Spacing) + tileset.Margin;
     const int top = local / columns * (tileset.TileHeight + tileset.Spacing) + tileset.Margin;
-    const bool flip = cell & exact::FlipBit;
-    const bool mirror = cell & exact::MirrorBit;
-    for (int y = 0; y < tileset.TileHeight; ++y)
-        for (int x = 0; x < tileset.TileWidth; ++x) {
-            const int px = cellLeft + x;
-            const int py = cellTop + y;
-            if (px >= picture.Width || py >= picture.Height)
-                continue;
-            const int sx = left + (mirror ? tileset.TileWidth - 1 - x : x);
-            const int sy = top + (flip ? tileset.TileHeight - 1 - y : y);
-            picture.At(px, py) = exact::SourceOver(image.At(sx, sy), picture.At(px, py));
-        }
+    exact::PutTile(picture, image, left, top, tileset.TileWidth, tileset.TileHeight, cell, cellLeft, cellTop);
 }
 
 exact::Picture MapPicture(const std::string& mapFile, const std::string& assetRoot, int width, int height,
