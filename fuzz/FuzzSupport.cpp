@@ -5,6 +5,7 @@
 #include "gfx/Surface.hpp"
 #include "render/Control.hpp"
 #include "tiled/Errors.hpp"
+#include "testsupport/Folders.hpp"
 #include "tools/MapJson.hpp"
 
 #include <SDL.h>
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #ifndef TMX_TESTDATA_DIR
@@ -39,32 +39,6 @@ namespace {
 // after the control has done all its work for them.
 constexpr int FrameSize = 64;
 
-// Removed with everything in it when the process ends normally; a crash or a timeout leaves it
-// behind (libFuzzer ends those with _Exit), which is why fuzz.sh points TMPDIR at a folder it
-// clears.
-class TPrivateFolder {
-public:
-    TPrivateFolder()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tmxfuzz.XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            Fail("cannot make a private folder under " + pattern);
-        FPath = pattern + "/";
-    }
-    ~TPrivateFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TPrivateFolder(const TPrivateFolder&) = delete;
-    TPrivateFolder& operator=(const TPrivateFolder&) = delete;
-    const std::string& Path() const { return FPath; }
-
-private:
-    std::string FPath;
-};
-
 // The surface, renderer and canvas live as long as the process, as the viewer's device and
 // canvas outlive every map it loads; each input gets a control of its own.
 struct TFrame {
@@ -89,20 +63,23 @@ TFrame& Frame()
     return frame;
 }
 
+const testsupport::ScratchDir& Folder()
+{
+    static const testsupport::ScratchDir folder;
+    return folder;
+}
+
 } // namespace
 
 const std::string& PrivateFolder()
 {
-    static const TPrivateFolder folder;
-    return folder.Path();
+    static const std::string path = Folder().Path().string() + "/";
+    return path;
 }
 
-void WriteFile(const std::string& path, std::string_view bytes)
+std::string WriteFile(const std::string& relative, std::string_view bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
-        Fail("cannot write " + path);
+    return Folder().Write(relative, bytes);
 }
 
 void CopyTestData(const std::string& extension, bool flat)

@@ -7,10 +7,13 @@
 
 namespace fuzzing {
 
-// A folder of this process's own, made on first use under TMPDIR and removed at exit.
+// A folder of this process's own, made on first use under TMPDIR and removed when the process
+// ends normally; its path ends in a slash. A crash or a timeout leaves it behind (libFuzzer ends
+// those with _Exit), which is why fuzz.sh points TMPDIR at a folder it clears.
 const std::string& PrivateFolder();
-// Writes `bytes` to `path`, replacing the file; aborts when it cannot.
-void WriteFile(const std::string& path, std::string_view bytes);
+// Writes `bytes` to `relative` in the private folder, replacing the file, and returns its path.
+// A file that cannot be written raises, which ends the run.
+std::string WriteFile(const std::string& relative, std::string_view bytes);
 // Copies every file of the project's test data whose extension is `extension` into the private
 // folder: beside each other when `flat`, else in the folders they have in the test data.
 void CopyTestData(const std::string& extension, bool flat);

@@ -17,22 +17,22 @@ constexpr const char* InputName = "realistic/input.tmj";
 constexpr const char* InputName = "realistic/input.tmx";
 #endif
 
-const std::string& MapFile()
+void CopyTestDataOnce()
 {
-    static const std::string file = [] {
+    static const bool copied = [] {
         fuzzing::CopyTestData(".tsx", false);
         fuzzing::CopyTestData(".tsj", false);
         fuzzing::CopyTestData(".png", false);
-        return fuzzing::PrivateFolder() + InputName;
+        return true;
     }();
-    return file;
+    (void)copied;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    fuzzing::WriteFile(MapFile(), std::string_view(reinterpret_cast<const char*>(data), size));
-    fuzzing::LoadDumpAndDraw(MapFile());
+    CopyTestDataOnce();
+    fuzzing::LoadDumpAndDraw(fuzzing::WriteFile(InputName, std::string_view(reinterpret_cast<const char*>(data), size)));
     return 0;
 }

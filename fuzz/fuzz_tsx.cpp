@@ -28,9 +28,7 @@ const std::string& MapFile()
 {
     static const std::string file = [] {
         fuzzing::CopyTestData(".png", true); // beside the tileset: the seeds name them so
-        const std::string map = fuzzing::PrivateFolder() + "map.tmx";
-        fuzzing::WriteFile(map, FixedMap);
-        return map;
+        return fuzzing::WriteFile("map.tmx", FixedMap);
     }();
     return file;
 }
@@ -40,7 +38,7 @@ const std::string& MapFile()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     const std::string& map = MapFile();
-    fuzzing::WriteFile(fuzzing::PrivateFolder() + "input.tsx", std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzzing::WriteFile("input.tsx", std::string_view(reinterpret_cast<const char*>(data), size));
     fuzzing::LoadDumpAndDraw(map);
     return 0;
 }

@@ -1,19 +1,20 @@
 #include "testsupport/Folders.hpp"
 
-#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace testsupport {
 
+// mkdtemp makes a folder no one else has, under TMPDIR when it is set.
 ScratchDir::ScratchDir()
 {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("tmxtest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tmxtest.XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a scratch folder " + pattern + ": " + std::strerror(errno));
+    path_ = pattern;
 }
 
 ScratchDir::~ScratchDir()

@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers for the tests: a scratch folder per test and maps written from text.
+// Shared helpers for the tests and fuzz targets: a scratch folder, and files written into it.
 
 #include <filesystem>
 #include <string>
@@ -7,7 +7,8 @@
 
 namespace testsupport {
 
-// A fresh, empty folder under the system's temporary folder, removed when the object dies.
+// A fresh, empty folder of its own under the system's temporary folder (TMPDIR), removed with
+// everything in it when the object dies.
 class ScratchDir {
 public:
     ScratchDir();
