@@ -299,6 +299,9 @@ void TTiledMapControl::Render()
     case TMapOrientation::moStaggered:
         RenderStaggered();
         break;
+    case TMapOrientation::moHexagonal:
+        // Hexagonal maps are not drawn by the control, as the other non-orthogonal layouts are not.
+        break;
     }
     if (FObjectsVisible)
         RenderObjects();

@@ -16,6 +16,21 @@ namespace tiled {
 class XmlNode;
 class TDataDecoder;
 
+// The map's values beyond the ones every reader of the format has always had: its hexagonal and
+// staggered geometry and what the editor writes about the document. One record, so that a reader
+// sets them and a writer prints them in one place.
+struct TMapParameters {
+    int32_t HexSideLength = 0;
+    TStaggerAxis StaggerAxis = TStaggerAxis::saY;
+    TStaggerIndex StaggerIndex = TStaggerIndex::siOdd;
+    std::string Class;
+    float ParallaxOriginX = 0.0f;
+    float ParallaxOriginY = 0.0f;
+    int32_t NextLayerId = 0;
+    int32_t NextObjectId = 0;
+    std::string TiledVersion;
+};
+
 // A file on the system: its device and inode numbers.
 using TFileIdentity = std::pair<uint64_t, uint64_t>;
 
@@ -62,6 +77,10 @@ public:
     const std::string& Version() const { return FVersion; }
     uint32_t BackgroundColor() const { return FBackgroundColor; }
     const std::string& SourceRoot() const { return FSourceRoot; }
+    const TMapParameters& Parameters() const { return FParameters; }
+    int32_t HexSideLength() const { return FParameters.HexSideLength; }
+    TStaggerAxis StaggerAxis() const { return FParameters.StaggerAxis; }
+    TStaggerIndex StaggerIndex() const { return FParameters.StaggerIndex; }
 
 private:
     friend class TJsonMapReader;
@@ -116,6 +135,7 @@ private:
     std::vector<TProperty> FProperties;
     std::vector<TLayer> FLayers;
     bool FActive = false;
+    TMapParameters FParameters;
     // The external tileset files read during the current load, whatever their format, by the
     // file itself (device and inode), so that every spelling of its name finds it.
     std::map<TFileIdentity, TTilesetFileRead> FTilesetFiles;

@@ -17,10 +17,34 @@ class XmlNode;
 enum class TEncodingType : uint8_t { etNone, etBase64, etCSV };
 enum class TCompressionType : uint8_t { ctNone, ctGZip, ctZLib, ctZstd };
 enum class TObjectsDrawOrder : uint8_t { odoIndex, odoTopDown };
-enum class TTileObjectPrimitive : uint8_t { topEllipse, topPoligon, topPolyLine };
-enum class TLayerType : uint8_t { ltLayer, ltObjectGroup, ltImageLayer };
-enum class TMapOrientation : uint8_t { moOrthogonal, moIsometric, moStaggered };
+enum class TTileObjectPrimitive : uint8_t { topEllipse, topPoligon, topPolyLine, topPoint, topText, topRectangle };
+enum class TLayerType : uint8_t { ltLayer, ltObjectGroup, ltImageLayer, ltGroup };
+enum class TMapOrientation : uint8_t { moOrthogonal, moIsometric, moStaggered, moHexagonal };
 enum class TMapRenderOrder : uint8_t { mroRightDown, mroRightUp, mroLeftDown, mroLeftUp };
+// Staggered and hexagonal maps: which axis is staggered, and whether its odd or even rows (or
+// columns) are the shifted ones.
+enum class TStaggerAxis : uint8_t { saY, saX };
+enum class TStaggerIndex : uint8_t { siOdd, siEven };
+// Where a tile object's tile is anchored on the object's position ("objectalignment");
+// oaUnspecified leaves it to the map's orientation.
+enum class TObjectAlignment : uint8_t {
+    oaUnspecified,
+    oaTopLeft,
+    oaTop,
+    oaTopRight,
+    oaLeft,
+    oaCenter,
+    oaRight,
+    oaBottomLeft,
+    oaBottom,
+    oaBottomRight
+};
+// The size a tileset's tiles are drawn at ("tilerendersize"): their own, or the map's grid cell.
+enum class TTileRenderSize : uint8_t { trsTile, trsGrid };
+// How a tile drawn at another size than its own fills it ("fillmode").
+enum class TFillMode : uint8_t { fmStretch, fmPreserveAspectFit };
+enum class THorizontalAlignment : uint8_t { haLeft, haCenter, haRight, haJustify };
+enum class TVerticalAlignment : uint8_t { vaTop, vaCenter, vaBottom };
 
 struct TVector2Integer {
     std::array<int32_t, 2> Data{};
@@ -51,8 +75,11 @@ private:
 
 struct TProperty {
     std::string Name;
+    // A class-valued property's members, nested classes included, as compact JSON text.
     std::string Value;
     std::string AType;
+    // The custom type of a class or enum property ("propertytype"); empty for the plain types.
+    std::string PropertyType;
 };
 
 // A piece of an infinite map's layer: Width x Height cells whose top-left cell is at column X,
@@ -84,6 +111,23 @@ struct TImage {
     TData Data;
 };
 
+// What a text object shows and how; the initial values are the Tiled editor's defaults, which
+// hold wherever a file leaves an attribute out.
+struct TText {
+    std::string Text;
+    std::string FontFamily = "sans-serif";
+    int32_t PixelSize = 16;
+    bool Wrap = false;
+    uint32_t Color = 0xFF000000u; // ARGB
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool Strikeout = false;
+    bool Kerning = true;
+    THorizontalAlignment HAlign = THorizontalAlignment::haLeft;
+    TVerticalAlignment VAlign = TVerticalAlignment::vaTop;
+};
+
 struct TTiledObject {
     int32_t Id = 0;
     std::string Name;
@@ -99,6 +143,11 @@ struct TTiledObject {
     std::vector<TPoint2f> Points;
     TTileObjectPrimitive Primitive = TTileObjectPrimitive::topEllipse;
     TImage Image;
+    // The template file the object was placed from, as written (relative to the file naming it);
+    // what the object takes from it is merged in once the map is read.
+    std::string Template;
+    // A text object's text; meaningful where Primitive is topText.
+    TText Text;
 };
 
 struct TLayer {
@@ -119,6 +168,23 @@ struct TLayer {
     std::vector<TTiledObject> Objects;
     TLayerType LayerType = TLayerType::ltLayer;
     TImage Image;
+    int32_t Id = 0;
+    std::string Class;
+    // ARGB; 0 when the file gives none, which tints nothing.
+    uint32_t TintColor = 0;
+    float ParallaxX = 0.0f;
+    float ParallaxY = 0.0f;
+    bool Locked = false;
+    // The offsets as written, fractions included (OffsetX and OffsetY keep the integer rule).
+    float ExactOffsetX = 0.0f;
+    float ExactOffsetY = 0.0f;
+    // The index in the map's layer list of the group holding this layer; -1 at the top level.
+    int32_t Parent = -1;
+    // A tile's collision group that joined the map's layer list: no layer of the map itself.
+    bool IsTileCollisionGroup = false;
+    // Image layers: the image repeats across the whole map along that axis.
+    bool RepeatX = false;
+    bool RepeatY = false;
 
     // Appends an object with every field at its initial value; returns its index.
     int32_t NewTiledObject();
@@ -137,12 +203,57 @@ struct TTile {
     TImage Image;
     std::vector<TLayer> ObjectGroup;
     std::vector<TFrame> Animation;
+    // "type" (Tiled 1.8 and before) or "class" (1.9 and after).
+    std::string Type_;
+    // The part of the tile's own image it shows (Tiled 1.9); Width and Height 0 for the whole image.
+    TIntRect ImageRect;
 };
 
 struct TTerrain {
     std::string Name;
     int32_t Tile = 0;
     std::vector<TProperty> Properties;
+};
+
+// The grid on which a tileset's tiles are snapped in the editor (`grid`).
+struct TTilesetGrid {
+    TMapOrientation Orientation = TMapOrientation::moOrthogonal;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+// How the editor may turn the tileset's tiles when it places them (`transformations`).
+struct TTransformations {
+    bool HFlip = false;
+    bool VFlip = false;
+    bool Rotate = false;
+    bool PreferUntransformed = false;
+};
+
+struct TWangColor {
+    std::string Name;
+    std::string Class;
+    uint32_t Color = 0; // ARGB
+    int32_t Tile = -1;
+    float Probability = 1.0f;
+    std::vector<TProperty> Properties;
+};
+
+// One tile's colours: edges and corners clockwise from the top edge (top, top-right, right,
+// bottom-right, bottom, bottom-left, left, top-left), each a colour index from 1, 0 for none.
+struct TWangTile {
+    int32_t TileId = 0;
+    std::array<uint8_t, 8> WangId{};
+};
+
+struct TWangSet {
+    std::string Name;
+    std::string Class;
+    std::string Type; // "corner", "edge" or "mixed"
+    int32_t Tile = -1;
+    std::vector<TProperty> Properties;
+    std::vector<TWangColor> Colors;
+    std::vector<TWangTile> WangTiles;
 };
 
 // The fields of a tileset that place its tiles in its image.
@@ -194,6 +305,14 @@ struct TTileset {
     TImage Image;
     std::vector<TTile> Tiles;
     std::vector<TTerrain> TerrainTypes;
+    std::string Class;
+    TObjectAlignment ObjectAlignment = TObjectAlignment::oaUnspecified;
+    TTileRenderSize TileRenderSize = TTileRenderSize::trsTile;
+    TFillMode FillMode = TFillMode::fmStretch;
+    TTilesetGrid Grid;
+    TTransformations Transformations;
+    // Terrain sets; old forms (terrain types, corner and edge colours) converted as the editor does.
+    std::vector<TWangSet> WangSets;
 
     TTileGeometry Geometry() const { return {FirstGID, TileWidth, TileHeight, Spacing, Margin, Columns}; }
     // The source rectangle of the tile with local index `localIndex` in the tileset image.
