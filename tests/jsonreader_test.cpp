@@ -131,7 +131,7 @@ TEST(JsonReader, ALayerKeepsOnlyWhatItsKindReads)
                            R"("type":"objectgroup"},{)" + everything + R"("type":"imagelayer"},
         {"type":"group","layers":[{"type":"tilelayer","name":"inside"}]},
         {"type":"objectgroup"},{"type":"imagelayer","image":"b.png","transparentcolor":"#ff00ff"}]})");
-    ASSERT_EQ(map.Layers().size(), 5u);
+    ASSERT_EQ(map.Layers().size(), 7u);
     const TLayer& tiles = map.Layers()[0];
     EXPECT_EQ(tiles.LayerType, TLayerType::ltLayer);
     EXPECT_EQ(tiles.Data.Data, (std::vector<int32_t>{5}));
@@ -160,11 +160,14 @@ TEST(JsonReader, ALayerKeepsOnlyWhatItsKindReads)
     EXPECT_EQ(image.Image.Trans, 0xFF0000FFu) << "the TMX image's default";
     EXPECT_EQ(image.X, 3);
     EXPECT_EQ(image.Y, 4);
-    // The group is skipped with the layer inside it; defaults where nothing is given.
-    EXPECT_EQ(map.Layers()[3].DrawOrder, TObjectsDrawOrder::odoTopDown);
-    EXPECT_EQ(map.Layers()[3].Opacity, 1.0f);
-    EXPECT_TRUE(map.Layers()[3].Visible);
-    EXPECT_EQ(map.Layers()[4].Image.Trans, 0xFFFF00FFu);
+    // The group, then the layer inside it; defaults where nothing is given.
+    EXPECT_EQ(map.Layers()[3].LayerType, TLayerType::ltGroup);
+    EXPECT_EQ(map.Layers()[4].Name, "inside");
+    EXPECT_EQ(map.Layers()[4].Parent, 3);
+    EXPECT_EQ(map.Layers()[5].DrawOrder, TObjectsDrawOrder::odoTopDown);
+    EXPECT_EQ(map.Layers()[5].Opacity, 1.0f);
+    EXPECT_TRUE(map.Layers()[5].Visible);
+    EXPECT_EQ(map.Layers()[6].Image.Trans, 0xFFFF00FFu);
 }
 
 TEST(JsonReader, ObjectsOfEveryKind)

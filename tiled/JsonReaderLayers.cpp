@@ -1,9 +1,10 @@
 // JSON layers of every kind, told by their "type": tile layers with their cell data, object
-// groups with their objects, image layers; group layers are skipped with all they hold.
+// groups with their objects, image layers, and group layers with the layers they hold.
 
 #include "tiled/Attributes.hpp"
 #include "tiled/Decode.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FormatRules.hpp"
 #include "tiled/JsonReader.hpp"
 
 #include <optional>
@@ -21,6 +22,8 @@ std::optional<TLayerType> LayerTypeOf(std::string_view type)
         return TLayerType::ltObjectGroup;
     if (type == "imagelayer")
         return TLayerType::ltImageLayer;
+    if (type == "group")
+        return TLayerType::ltGroup;
     return std::nullopt;
 }
 
@@ -30,16 +33,28 @@ bool IsBase64(const TData& data) { return data.Encoding == TEncodingType::etBase
 
 // Every member is read as it comes, into the layer appended at the end of the map's list; what
 // its kind does not read is dropped once "type" has told the kind.
-void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
+void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner, int32_t parent, int depth)
 {
-    TLayer& layer = FMap.FLayers.emplace_back();
-    layer.Opacity = 1.0f;
-    layer.Visible = true;
+    const std::size_t index = FMap.FLayers.size();
+    TLayer* current = &FMap.FLayers.emplace_back();
+    current->Opacity = 1.0f;
+    current->Visible = true;
+    current->Parent = parent;
     TLayerParts parts;
     for (JsonMember member : element.Fields()) {
         const std::string_view key = member.Key;
         JsonValue& value = member.Value;
-        if (key == "type") {
+        TLayer& layer = *current;
+        if (key == "layers" && owner == TLayerOf::Map) {
+            // A group's layers, read as they come, before its "type" is known: they follow the
+            // group in the list, and go again if it proves to be no group.
+            if (depth + 1 > MaxGroupDepth)
+                throw FormatError(GroupDepthError());
+            parts.HasLayers = true;
+            for (JsonValue child : value.Items())
+                ReadLayer(child, TLayerOf::Map, static_cast<int32_t>(index), depth + 1);
+            current = &FMap.FLayers[index];
+        } else if (key == "type") {
             parts.HasType = true;
             parts.Type = value.GetString();
         } else if (key == "name") {
@@ -84,24 +99,22 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
             ReadImageMember(member, layer.Image, parts.Image);
         }
     }
-    FinishLayer(element, owner, parts);
+    FinishLayer(element, owner, index, parts);
 }
 
-void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, TLayerParts& parts)
+void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, std::size_t index, TLayerParts& parts)
 {
     std::optional<TLayerType> type = TLayerType::ltObjectGroup;
     if (owner == TLayerOf::Map) {
         if (!parts.HasType)
             element.Raise("has no \"type\"");
-        if (parts.Type == "group") {
-            FMap.FLayers.pop_back(); // with the layers inside it, which were never read
-            return;
-        }
         type = LayerTypeOf(parts.Type);
         if (!type)
             throw FormatError("Unsupported layer type \"" + std::string(parts.Type) + "\"");
     }
-    TLayer& layer = FMap.FLayers.back();
+    if (parts.HasLayers && type != TLayerType::ltGroup)
+        DropLayersFrom(index + 1);
+    TLayer& layer = FMap.FLayers[index];
     layer.LayerType = *type;
     parts.Types.ApplyTo(layer.Properties);
     if (layer.LayerType != TLayerType::ltImageLayer) {
@@ -115,11 +128,18 @@ void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, TLayerParts&
     if (layer.LayerType == TLayerType::ltLayer) {
         layer.DrawOrder = TObjectsDrawOrder::odoIndex;
         ReadData(parts, layer.Data);
-    } else {
-        layer.Data = TData();
-        if (!parts.DrawOrderGiven)
-            layer.DrawOrder = TObjectsDrawOrder::odoTopDown;
+        return;
     }
+    layer.Data = TData();
+    if (layer.LayerType == TLayerType::ltGroup)
+        layer.DrawOrder = TObjectsDrawOrder::odoIndex; // a TMX group has no "draworder" either
+    else if (!parts.DrawOrderGiven)
+        layer.DrawOrder = TObjectsDrawOrder::odoTopDown;
+}
+
+void TJsonMapReader::DropLayersFrom(std::size_t first)
+{
+    FMap.FLayers.erase(FMap.FLayers.begin() + static_cast<std::ptrdiff_t>(first), FMap.FLayers.end());
 }
 
 // Cells as numbers are read at once; Base64 text waits for its encoding and compression. A

@@ -152,7 +152,13 @@ void TJsonMapReader::MoveCollisionGroups(std::size_t first)
     const auto begin = layers.begin();
     std::rotate(begin + static_cast<std::ptrdiff_t>(FCollisionGroupsEnd), begin + static_cast<std::ptrdiff_t>(first),
                 layers.end());
-    FCollisionGroupsEnd += layers.size() - first;
+    // The map's layers read so far move on by as many places; so do the groups they name.
+    const std::size_t moved = layers.size() - first;
+    FCollisionGroupsEnd += moved;
+    for (std::size_t i = FCollisionGroupsEnd; i < layers.size(); ++i) {
+        if (layers[i].Parent >= 0)
+            layers[i].Parent += static_cast<int32_t>(moved);
+    }
 }
 
 // Tiled 1.2 and later write a list of {"name", "type", "value"}; older versions an object of
