@@ -266,10 +266,10 @@ TEST_F(ControlTest, ALayerIsDrawnOnlyWhereItAndEveryGroupAboveItAreVisible)
     EXPECT_EQ(scene.Target.CountOtherThan(0), 3 * 64);
 }
 
-TEST_F(ControlTest, IsometricAndStaggeredMapsLoadTheirImagesAndDrawNothing)
+TEST_F(ControlTest, IsometricStaggeredAndHexagonalMapsLoadTheirImagesAndDrawNothing)
 {
     SavePicture(Small, "small.png");
-    for (const char* orientation : {"isometric", "staggered"}) {
+    for (const char* orientation : {"isometric", "staggered", "hexagonal"}) {
         SCOPED_TRACE(orientation);
         const std::string map = scratch.Write(
             "map.tmx",

@@ -51,7 +51,7 @@ TEST(Loader, MissingOrUnreadableAttributesTakeTheirDefaults)
         const char* root;
     } cases[] = {
         {"<map/>"},
-        {R"(<map version="" orientation="hexagonal" renderorder="Right-Up" width="abc" height="1.5" tilewidth=""
+        {R"(<map version="" orientation="Hexagonal" renderorder="Right-Up" width="abc" height="1.5" tilewidth=""
              tileheight="2147483648" backgroundcolor="white"/>)"},
         {"<map>\n  <!-- nothing -->\n  text\n</map>"},
     };

@@ -41,6 +41,10 @@ void TTiledMap::ReadMapDocument(const std::string& fileName)
     ReadAttrColor(root, "backgroundcolor", FBackgroundColor, 0xFFFFFFFFu);
     ReadAttrRenderOrder(root, "renderorder", FRenderOrder);
     ReadAttrBool(root, "infinite", FInfinite, false);
+    FParameters = TMapParameters();
+    ReadAttrInt(root, "hexsidelength", FParameters.HexSideLength, 0);
+    ReadAttrStaggerAxis(root, "staggeraxis", FParameters.StaggerAxis, TStaggerAxis::saY);
+    ReadAttrStaggerIndex(root, "staggerindex", FParameters.StaggerIndex, TStaggerIndex::siOdd);
 
     for (const XmlNode child : root.Children()) {
         if (child.Name() == "tileset")
