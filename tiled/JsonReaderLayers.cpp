@@ -6,6 +6,7 @@
 #include "tiled/Errors.hpp"
 #include "tiled/FormatRules.hpp"
 #include "tiled/JsonReader.hpp"
+#include "tiled/Numbers.hpp"
 
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner, int32_t parent
     TLayer* current = &FMap.FLayers.emplace_back();
     current->Opacity = 1.0f;
     current->Visible = true;
+    current->ParallaxX = current->ParallaxY = 1.0f;
     current->Parent = parent;
     TLayerParts parts;
     for (JsonMember member : element.Fields()) {
@@ -69,8 +71,26 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner, int32_t parent
             ReadInt(value, layer.Y, 0);
         } else if (key == "offsetx") {
             ReadInt(value, layer.OffsetX, 0);
+            ReadFloat(value, layer.ExactOffsetX, 0.0f);
         } else if (key == "offsety") {
             ReadInt(value, layer.OffsetY, 0);
+            ReadFloat(value, layer.ExactOffsetY, 0.0f);
+        } else if (key == "id") {
+            ReadInt(value, layer.Id, 0);
+        } else if (key == "class") {
+            layer.Class = value.GetString();
+        } else if (key == "locked") {
+            layer.Locked = value.GetBool();
+        } else if (key == "tintcolor") {
+            layer.TintColor = ColorFromText(value.GetString()).value_or(0);
+        } else if (key == "parallaxx") {
+            ReadFloat(value, layer.ParallaxX, 1.0f);
+        } else if (key == "parallaxy") {
+            ReadFloat(value, layer.ParallaxY, 1.0f);
+        } else if (key == "repeatx") {
+            layer.RepeatX = value.GetBool();
+        } else if (key == "repeaty") {
+            layer.RepeatY = value.GetBool();
         } else if (key == "properties") {
             ReadProperties(value, layer.Properties);
         } else if (key == "propertytypes") {
@@ -119,6 +139,7 @@ void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, std::size_t 
     parts.Types.ApplyTo(layer.Properties);
     if (layer.LayerType != TLayerType::ltImageLayer) {
         layer.X = layer.Y = 0;
+        layer.RepeatX = layer.RepeatY = false;
         layer.Image = TImage();
     } else {
         FinishImage(layer.Image, parts.Image);

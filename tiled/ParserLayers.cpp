@@ -39,7 +39,8 @@ void RequireKnownFormat(const XmlNode& element, const TData& data)
 } // namespace
 
 // The type is set before anything is read. An image layer reads its position between its
-// visibility and its offsets.
+// visibility and its offsets. The fields past the offsets are read in the order the editor
+// writes their attributes, which the attribute lookup walks fastest.
 TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
 {
     TLayer& layer = FLayers.emplace_back();
@@ -53,6 +54,18 @@ TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
     }
     ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
     ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    ReadAttrInt(element, "id", layer.Id, 0);
+    ReadAttr(element, "class", layer.Class);
+    ReadAttrBool(element, "locked", layer.Locked, false);
+    ReadAttrColor(element, "tintcolor", layer.TintColor, 0);
+    ReadAttrFloat(element, "offsetx", layer.ExactOffsetX, 0.0f);
+    ReadAttrFloat(element, "offsety", layer.ExactOffsetY, 0.0f);
+    ReadAttrFloat(element, "parallaxx", layer.ParallaxX, 1.0f);
+    ReadAttrFloat(element, "parallaxy", layer.ParallaxY, 1.0f);
+    if (layer.LayerType == TLayerType::ltImageLayer) {
+        ReadAttrBool(element, "repeatx", layer.RepeatX, false);
+        ReadAttrBool(element, "repeaty", layer.RepeatY, false);
+    }
     return layer;
 }
 
