@@ -190,16 +190,19 @@ TEST(JsonReader, ObjectsOfEveryKind)
     EXPECT_EQ(o[0].Y, -2.0f);
     EXPECT_EQ(o[0].Rotation, 45.0f);
     EXPECT_FALSE(o[0].Visible);
-    EXPECT_EQ(o[0].Primitive, TTileObjectPrimitive::topEllipse);
+    EXPECT_EQ(o[0].Primitive, TTileObjectPrimitive::topRectangle);
     EXPECT_TRUE(o[1].Visible);
     EXPECT_EQ(o[1].Primitive, TTileObjectPrimitive::topEllipse);
-    EXPECT_EQ(o[2].Primitive, TTileObjectPrimitive::topEllipse) << "a point has no shape of its own, as in TMX";
+    EXPECT_EQ(o[2].Primitive, TTileObjectPrimitive::topPoint);
     EXPECT_EQ(o[3].Primitive, TTileObjectPrimitive::topPoligon);
     ASSERT_EQ(o[3].Points.size(), 2u);
     EXPECT_EQ(o[3].Points[1].X, 32.5f);
     EXPECT_EQ(o[3].Points[1].Y, -1.0f);
     EXPECT_EQ(o[4].Primitive, TTileObjectPrimitive::topPolyLine);
     EXPECT_EQ(static_cast<uint32_t>(o[5].GId), 0x80000001u);
+    EXPECT_EQ(o[5].Primitive, TTileObjectPrimitive::topText);
+    EXPECT_EQ(o[5].Text.Text, "hi");
+    EXPECT_TRUE(o[5].Text.Wrap);
     EXPECT_EQ(o[6].Id, 7);
 }
 

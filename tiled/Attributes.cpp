@@ -204,6 +204,39 @@ bool ReadAttrStaggerIndex(const XmlNode& node, std::string_view name, TStaggerIn
     return ReadKeyword(node, name, target, StaggerIndexKeyword);
 }
 
+std::optional<THorizontalAlignment> HAlignKeyword(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, THorizontalAlignment> keywords[] = {
+        {"left", THorizontalAlignment::haLeft},
+        {"center", THorizontalAlignment::haCenter},
+        {"right", THorizontalAlignment::haRight},
+        {"justify", THorizontalAlignment::haJustify},
+    };
+    return FindKeyword(text, keywords);
+}
+
+std::optional<TVerticalAlignment> VAlignKeyword(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, TVerticalAlignment> keywords[] = {
+        {"top", TVerticalAlignment::vaTop},
+        {"center", TVerticalAlignment::vaCenter},
+        {"bottom", TVerticalAlignment::vaBottom},
+    };
+    return FindKeyword(text, keywords);
+}
+
+bool ReadAttrHAlign(const XmlNode& node, std::string_view name, THorizontalAlignment& target, THorizontalAlignment def)
+{
+    target = def;
+    return ReadKeyword(node, name, target, HAlignKeyword);
+}
+
+bool ReadAttrVAlign(const XmlNode& node, std::string_view name, TVerticalAlignment& target, TVerticalAlignment def)
+{
+    target = def;
+    return ReadKeyword(node, name, target, VAlignKeyword);
+}
+
 bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target)
 {
     bool present = false;

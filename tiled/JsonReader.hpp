@@ -118,6 +118,7 @@ private:
     static void DecodeDataMember(TDataMember& member, TDataDecoder& decoder, bool base64, std::size_t expectedCells,
                                  std::vector<int32_t>& cells);
     void ReadObject(JsonValue element, TTiledObject& object);
+    void ReadText(JsonValue element, TText& text);
     void ReadPoints(JsonValue element, std::vector<TPoint2f>& points);
     void ReadProperties(JsonValue element, std::vector<TProperty>& list);
     void ReadProperty(JsonValue element, TProperty& property);

@@ -245,10 +245,13 @@ void TJsonMapReader::DecodeDataMember(TDataMember& member, TDataDecoder& decoder
         decoder.DecodeText(member.Text, expectedCells, cells);
 }
 
+// An object without a shape is a rectangle; with several, the last one decides.
 void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
 {
     object.Visible = true;
+    object.Primitive = TTileObjectPrimitive::topRectangle;
     TPropertyTypes types;
+    bool typeGiven = false;
     for (JsonMember member : element.Fields()) {
         const std::string_view key = member.Key;
         JsonValue& value = member.Value;
@@ -258,6 +261,19 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
             object.Name = value.GetString();
         } else if (key == "type") {
             object.Type_ = value.GetString();
+            typeGiven = true;
+        } else if (key == "class") {
+            // Written in place of "type" from Tiled 1.9 on.
+            if (!typeGiven)
+                object.Type_ = value.GetString();
+        } else if (key == "template") {
+            object.Template = value.GetString();
+        } else if (key == "point") {
+            if (value.GetBool())
+                object.Primitive = TTileObjectPrimitive::topPoint;
+        } else if (key == "text") {
+            object.Primitive = TTileObjectPrimitive::topText;
+            ReadText(value, object.Text);
         } else if (key == "x") {
             ReadFloat(value, object.X, 0.0f);
         } else if (key == "y") {
@@ -288,6 +304,39 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
         }
     }
     types.ApplyTo(object.Properties);
+}
+
+void TJsonMapReader::ReadText(JsonValue element, TText& text)
+{
+    text = TText();
+    for (JsonMember member : element.Fields()) {
+        const std::string_view key = member.Key;
+        JsonValue& value = member.Value;
+        if (key == "text")
+            text.Text = value.GetString();
+        else if (key == "fontfamily")
+            text.FontFamily = value.GetString();
+        else if (key == "pixelsize")
+            ReadInt(value, text.PixelSize, TText().PixelSize);
+        else if (key == "wrap")
+            text.Wrap = value.GetBool();
+        else if (key == "color")
+            text.Color = ColorFromText(value.GetString()).value_or(TText().Color);
+        else if (key == "bold")
+            text.Bold = value.GetBool();
+        else if (key == "italic")
+            text.Italic = value.GetBool();
+        else if (key == "underline")
+            text.Underline = value.GetBool();
+        else if (key == "strikeout")
+            text.Strikeout = value.GetBool();
+        else if (key == "kerning")
+            text.Kerning = value.GetBool();
+        else if (key == "halign")
+            text.HAlign = HAlignKeyword(value.GetString()).value_or(TText().HAlign);
+        else if (key == "valign")
+            text.VAlign = VAlignKeyword(value.GetString()).value_or(TText().VAlign);
+    }
 }
 
 // Strict, as the TMX reader converts a "points" text: a coordinate that is no float ends the load.

@@ -118,6 +118,7 @@ private:
     void ReadImage(const XmlNode& element, TImage& image);
     void ReadObjectGroup(const XmlNode& element);
     void ReadObject(const XmlNode& element, TTiledObject& object);
+    void ReadText(const XmlNode& element, TText& text);
     void ParsePoints(std::string_view text, std::vector<TPoint2f>& points);
     void ReadImageLayer(const XmlNode& element);
     void ReadProperties(const XmlNode& element, std::vector<TProperty>& list);
