@@ -168,9 +168,9 @@ private:
 
 // The quad of a tile `w` x `h` texels from its anchor: drawn at its own size, or at the grid's
 // where the tileset says so (stretched, or scaled to fit and centred in the cell), from the
-// tileset's tile offset. A tile turned about the diagonal is `h` wide and `w` tall, its bottom on
-// the anchor's and its centre where the unturned tile's is, as the editor turns it a quarter about
-// its centre and moves it down by the difference.
+// tileset's tile offset. A tile turned about the diagonal is `h` wide and `w` tall with its
+// bottom-left corner in the same place: the editor turns it a quarter about its centre and moves
+// it by the difference of its sides on both axes (observed with a 24 x 32 tile).
 TEdges QuadOf(const TTileset& tileset, const TTiledMap& map, int32_t w, int32_t h, bool diagonal)
 {
     double dw = w, dh = h;
@@ -192,8 +192,7 @@ TEdges QuadOf(const TTileset& tileset, const TTiledMap& map, int32_t w, int32_t 
     if (!diagonal)
         return {static_cast<float>(left), static_cast<float>(bottom - dh), static_cast<float>(left + dw),
                 static_cast<float>(bottom)};
-    const double turnedLeft = left + (dw - dh) / 2;
-    return {static_cast<float>(turnedLeft), static_cast<float>(bottom - dw), static_cast<float>(turnedLeft + dh),
+    return {static_cast<float>(left), static_cast<float>(bottom - dw), static_cast<float>(left + dh),
             static_cast<float>(bottom)};
 }
 
@@ -540,40 +539,66 @@ void TTiledRenderer::Load(std::unique_ptr<TTiledMap> map, const std::string& ass
     PlanLayers();
 }
 
+namespace {
+
+// The editor keeps an infinite layer's cells in blocks of 16 x 16, aligned to multiples of 16,
+// made where a cell holds a tile; the map's picture covers the blocks of every tile layer, shown or
+// not (observed with tmxrasterizer: a layer whose chunks are 4 x 4 cells is drawn on 16 x 16).
+constexpr int64_t EditorChunk = 16;
+
+struct TBlockBounds {
+    int64_t Left = INT64_MAX, Top = INT64_MAX, Right = INT64_MIN, Bottom = INT64_MIN;
+    bool Empty() const { return Left > Right; }
+};
+
+void AddEditorChunks(const TLayer& layer, TBlockBounds& blocks)
+{
+    for (const TChunk& c : layer.Data.Chunks) {
+        if (c.Width <= 0 || c.Height <= 0)
+            continue;
+        const std::size_t have = std::min(c.Data.size(), static_cast<std::size_t>(c.Width) * static_cast<std::size_t>(c.Height));
+        for (std::size_t i = 0; i < have; ++i) {
+            if ((static_cast<uint32_t>(c.Data[i]) & EditorGIDMask) == 0)
+                continue;
+            const int64_t x = gfx::FloorDiv(c.X + static_cast<int64_t>(i % static_cast<std::size_t>(c.Width)), EditorChunk);
+            const int64_t y = gfx::FloorDiv(c.Y + static_cast<int64_t>(i / static_cast<std::size_t>(c.Width)), EditorChunk);
+            blocks.Left = std::min(blocks.Left, x);
+            blocks.Right = std::max(blocks.Right, x);
+            blocks.Top = std::min(blocks.Top, y);
+            blocks.Bottom = std::max(blocks.Bottom, y);
+        }
+    }
+}
+
+} // namespace
+
 TPictureFrame PictureFrameOf(const TTiledMap& map)
 {
     const TGridGeometry geometry(map);
     const std::vector<TLayer>& layers = map.Layers();
     int64_t marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     TPixelRect bounds;
-    bool any = false;
+    TBlockBounds blocks;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const TInherited inherited = InheritedOf(layers, i);
         marginLeft = std::max(marginLeft, -inherited.OffsetX);
         marginTop = std::max(marginTop, -inherited.OffsetY);
         marginRight = std::max(marginRight, inherited.OffsetX);
         marginBottom = std::max(marginBottom, inherited.OffsetY);
-        if (!map.Infinite() || !IsTileLayer(layers[i]))
-            continue;
-        for (const TChunk& c : layers[i].Data.Chunks) {
-            if (c.Width <= 0 || c.Height <= 0)
-                continue;
-            const TPixelRect r = geometry.BoundsOfCells(c.X, c.Y, c.Width, c.Height);
-            if (!any) {
-                bounds = r;
-                any = true;
-                continue;
-            }
-            const int64_t right = std::max(bounds.Left + bounds.Width, r.Left + r.Width);
-            const int64_t bottom = std::max(bounds.Top + bounds.Height, r.Top + r.Height);
-            bounds.Left = std::min(bounds.Left, r.Left);
-            bounds.Top = std::min(bounds.Top, r.Top);
-            bounds.Width = right - bounds.Left;
-            bounds.Height = bottom - bounds.Top;
-        }
+        if (map.Infinite() && IsTileLayer(layers[i]))
+            AddEditorChunks(layers[i], blocks);
     }
     if (!map.Infinite())
         bounds = geometry.BoundsOfCells(0, 0, std::max(map.Width(), 0), std::max(map.Height(), 0));
+    else if (!blocks.Empty())
+        bounds = geometry.BoundsOfCells(blocks.Left * EditorChunk, blocks.Top * EditorChunk,
+                                        (blocks.Right - blocks.Left + 1) * EditorChunk,
+                                        (blocks.Bottom - blocks.Top + 1) * EditorChunk);
+    // The editor's picture of an infinite isometric map starts further left by the x of the cells'
+    // origin, the map's height in half tiles, as if the blocks were laid out without it (observed:
+    // 160 pixels for a map 10 cells high of 32-pixel tiles).
+    if (map.Infinite() && map.Orientation() == TMapOrientation::moIsometric)
+        bounds.Left -= int64_t{map.Height()} * map.TileWidth() / 2;
     return {bounds.Width + marginLeft + marginRight, bounds.Height + marginTop + marginBottom,
             marginLeft - bounds.Left, marginTop - bounds.Top};
 }
