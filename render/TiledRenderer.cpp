@@ -207,13 +207,17 @@ std::vector<TPlacedTile> TableOf(const TTileset& tileset, const TTiledMap& map, 
         return table;
     const int originalWidth = sheet.OriginalWidth > 0 ? sheet.OriginalWidth : sheet.Picture.Width;
     const int originalHeight = sheet.OriginalWidth > 0 ? sheet.Picture.Width - sheet.OriginalWidth : sheet.Picture.Height;
+    // A tileset that does not state its columns has as many as fit its image, as the editor counts.
+    const int32_t columns = tileset.Columns > 0 ? tileset.Columns
+                                                : TilesThatFit(originalWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing);
     const auto rectOf = [&](int64_t local) -> std::optional<TIntRect> {
         if (!sheet.CollectionTiles.empty()) {
             if (local >= static_cast<int64_t>(sheet.CollectionTiles.size()) || sheet.CollectionTiles[static_cast<std::size_t>(local)].Width == 0)
                 return std::nullopt;
             return sheet.CollectionTiles[static_cast<std::size_t>(local)];
         }
-        const TTileGeometry g = tileset.Geometry();
+        TTileGeometry g = tileset.Geometry();
+        g.Columns = columns;
         const TTileGeometry::TCorner c = g.TileCorner(static_cast<int32_t>(local));
         if (c.Left < 0 || c.Top < 0 || c.Left + g.TileWidth > originalWidth || c.Top + g.TileHeight > originalHeight)
             return std::nullopt;
@@ -223,10 +227,10 @@ std::vector<TPlacedTile> TableOf(const TTileset& tileset, const TTiledMap& map, 
     if (!sheet.CollectionTiles.empty()) {
         count = static_cast<int64_t>(sheet.CollectionTiles.size());
     } else {
-        if (tileset.Columns <= 0 || tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
+        if (columns <= 0 || tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
             return table;
         const int64_t rows = std::max(TilesThatFit(originalHeight, tileset.TileHeight, tileset.Margin, tileset.Spacing), 0);
-        count = rows * tileset.Columns;
+        count = rows * columns;
         if (tileset.TileCount > 0)
             count = std::min<int64_t>(count, tileset.TileCount);
     }
@@ -690,7 +694,11 @@ const TTiledRenderer::TVariant& TTiledRenderer::VariantFor(uint32_t tint) const
 void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth,
                             int32_t targetHeight, const TLayerVisibility& visibility) const
 {
-    canvas.SetView(view);
+    // The picture is cut to its frame, as the editor's exported picture is.
+    gfx::TView clipped = view;
+    clipped.ClipWidth = static_cast<int32_t>(std::clamp<int64_t>(FFrame.Width, 1, INT32_MAX));
+    clipped.ClipHeight = static_cast<int32_t>(std::clamp<int64_t>(FFrame.Height, 1, INT32_MAX));
+    canvas.SetView(clipped);
     if (!FMap->Active() || !view.IsValid() || targetWidth <= 0 || targetHeight <= 0)
         return;
     const std::vector<bool> drawn = DrawnLayers(*FMap, visibility);

@@ -64,7 +64,7 @@ public:
     // Draws the tile layers drawn by `visibility` (see LayerVisibility.hpp) through `view` onto the
     // canvas, whose target is `targetWidth` x `targetHeight` pixels from the view's origin's
     // reference: only the cells whose tiles can reach that area are walked. The canvas must be in
-    // a scene; its view is `view` afterwards.
+    // a scene; its view is `view` afterwards, cut to the picture's frame (see View.hpp).
     void Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth, int32_t targetHeight,
                 const TLayerVisibility& visibility = {}) const;
 

@@ -78,6 +78,7 @@ TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
         {"--asset-root", "maps/", "art", "--asset-root '" + root + "/art'", false},
         {"JSON map told by its name", "maps/", "maps", "", false, "map.tmj"},
         {"JSON map told by its first character", "", "", "", true, "map.txt"},
+        {"--like-viewer", "maps/", "maps", "--like-viewer", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -99,9 +100,9 @@ TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
     }
 }
 
-// An infinite map's picture covers the non-empty cells of its drawn layers, its top-left cell
-// at (0, 0), as the Tiled editor exports one.
-TEST_F(TmxRenderTest, AnInfiniteMapIsCroppedToItsCells)
+// With --like-viewer, an infinite map's picture covers the non-empty cells of the layers the map
+// control draws, its top-left cell at (0, 0).
+TEST_F(TmxRenderTest, LikeTheViewerAnInfiniteMapIsCroppedToItsCells)
 {
     gfxtest::TilesetPicture{.Columns = 2, .Rows = 2}.SaveAs((scratch.Path() / "tiles.png").string());
     const std::string map = scratch.Write(
@@ -118,7 +119,7 @@ TEST_F(TmxRenderTest, AnInfiniteMapIsCroppedToItsCells)
         "<chunk x=\"-1\" y=\"-1\" width=\"1\" height=\"1\">3</chunk></data></layer>"
         "<layer name=\"c\" visible=\"0\"><data encoding=\"csv\"><chunk x=\"-40\" y=\"-40\" width=\"1\" "
         "height=\"1\">4</chunk></data></layer></map>");
-    const RunResult result = Run("'" + map + "' '" + Out() + "'");
+    const RunResult result = Run("'" + map + "' '" + Out() + "' --like-viewer");
     ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
     const gfxtest::SurfacePtr picture = testsupport::LoadPicture(Out());
     ASSERT_TRUE(picture);

@@ -1,0 +1,184 @@
+// The renderer that draws as the Tiled editor does, against the editor's own picture of the same
+// map: tmxrasterizer --no-smoothing, run here on our maps of testdata/render (every orientation
+// and stagger setting, render orders, groups with opacity, offsets and tint and a hidden group,
+// large and turned tiles, an image collection, infinite maps). Colours are compared premultiplied.
+
+#include "tests/ExactPixels.hpp"
+#include "testsupport/Folders.hpp"
+
+#include "render/TiledRenderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The editor composites in premultiplied 8-bit steps of its own; pixels may differ by as much.
+constexpr int Tolerance = 2;
+// Pixels where translucent layers over translucent tiles leave the editor's rounding further off,
+// by 3 or 4 (a handful in the maps here), are counted, not failed, below this share.
+constexpr int WorstAllowed = 4;
+constexpr double ShareAllowedOverTolerance = 0.001;
+
+std::string Rasterizer()
+{
+    return std::system("command -v tmxrasterizer >/dev/null 2>&1") == 0 ? "tmxrasterizer" : "";
+}
+
+// The editor's picture of the map, with its options.
+exact::Picture EditorPicture(const std::string& map, const std::string& options, const testsupport::ScratchDir& scratch)
+{
+    const std::string out = (scratch.Path() / "editor.png").string();
+    const std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing " + options + " '" + map +
+                                "' '" + out + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("tmxrasterizer failed on " + map);
+    return exact::LoadPng(out);
+}
+
+uint32_t Premultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t result = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        result |= ((((p >> shift) & 0xFFu) * a + 127) / 255) << shift;
+    return result;
+}
+
+struct Comparison {
+    int OverTolerance = 0;
+    int Worst = 0;
+    std::string First;
+};
+
+Comparison ComparePremultiplied(const exact::Picture& got, const exact::Picture& want)
+{
+    Comparison c;
+    for (int y = 0; y < want.Height; ++y) {
+        for (int x = 0; x < want.Width; ++x) {
+            const uint32_t a = Premultiplied(got.At(x, y)), b = Premultiplied(want.At(x, y));
+            int worst = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+            c.Worst = std::max(c.Worst, worst);
+            if (worst > Tolerance && c.OverTolerance++ == 0)
+                c.First = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    return c;
+}
+
+// The renderer's picture through `view`, on a transparent surface of `width` x `height`.
+exact::Picture OurPicture(const std::string& map, const gfx::TView& view, int width, int height,
+                          const tiled::TLayerVisibility& visibility = {}, tiled::TPictureFrame* frame = nullptr)
+{
+    exact::SurfaceTarget target(width, height, 0);
+    tiled::TTiledRenderer renderer(target.Device());
+    renderer.LoadFromFile(map, tiled::TMapFormat::mfTMX, testsupport::TestData("render/"));
+    if (frame)
+        *frame = renderer.Frame();
+    target.Canvas().BeginScene();
+    renderer.Render(target.Canvas(), view, width, height, visibility);
+    target.Canvas().EndScene();
+    return target.Read();
+}
+
+void ExpectClose(const exact::Picture& got, const exact::Picture& want)
+{
+    ASSERT_EQ(got.Width, want.Width);
+    ASSERT_EQ(got.Height, want.Height);
+    const Comparison c = ComparePremultiplied(got, want);
+    EXPECT_LE(c.Worst, WorstAllowed) << "first pixel off " << c.First;
+    EXPECT_LE(c.OverTolerance, ShareAllowedOverTolerance * want.Width * want.Height) << "first pixel off " << c.First;
+}
+
+class TiledPixelsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Rasterizer().empty())
+            GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed: no reference pictures";
+    }
+    testsupport::ScratchDir scratch;
+};
+
+const char* const Maps[] = {
+    "orthogonal-right-down", "orthogonal-right-up", "orthogonal-left-down", "orthogonal-left-up",
+    "isometric", "staggered-x-odd", "staggered-x-even", "staggered-y-odd", "staggered-y-even",
+    "hexagonal-x-odd", "hexagonal-x-even", "hexagonal-y-odd", "hexagonal-y-even",
+    "groups", "collection", "infinite-orthogonal", "infinite-isometric",
+};
+
+TEST_F(TiledPixelsTest, EveryMapDrawsAsTheEditorDrawsIt)
+{
+    for (const char* name : Maps) {
+        SCOPED_TRACE(name);
+        const std::string map = testsupport::TestData(std::string("render/") + name + ".tmx");
+        const exact::Picture want = EditorPicture(map, "", scratch);
+        tiled::TPictureFrame frame;
+        ExpectClose(OurPicture(map, {}, want.Width, want.Height, {}, &frame), want);
+        EXPECT_EQ(frame.Width, want.Width);
+        EXPECT_EQ(frame.Height, want.Height);
+    }
+}
+
+// Through a view, target pixel (x, y) shows the editor's picture's pixel
+// (floor((x - ox) x den / num), floor((y - oy) x den / num)).
+TEST_F(TiledPixelsTest, AViewPlacesAndZoomsTheEditorsPicture)
+{
+    const struct {
+        const char* Map;
+        gfx::TView View;
+    } cases[] = {
+        {"isometric", {-7, 5, 2, 1}},   {"isometric", {3, -4, 1, 2}},  {"hexagonal-y-odd", {11, 2, 3, 1}},
+        {"groups", {-30, -9, 1, 4}},    {"orthogonal-left-up", {0, 0, 8, 1}}, {"staggered-x-even", {5, 5, 1, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Map) + " at " + std::to_string(c.View.ZoomNum) + "/" + std::to_string(c.View.ZoomDen));
+        const std::string map = testsupport::TestData(std::string("render/") + c.Map + ".tmx");
+        const exact::Picture editor = EditorPicture(map, "", scratch);
+        const int width = 120, height = 90;
+        exact::Picture want(width, height, 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int64_t px = gfx::FloorDiv(int64_t{x - c.View.OriginX} * c.View.ZoomDen, c.View.ZoomNum);
+                const int64_t py = gfx::FloorDiv(int64_t{y - c.View.OriginY} * c.View.ZoomDen, c.View.ZoomNum);
+                if (px >= 0 && py >= 0 && px < editor.Width && py < editor.Height)
+                    want.At(x, y) = editor.At(static_cast<int>(px), static_cast<int>(py));
+            }
+        }
+        ExpectClose(OurPicture(map, c.View, width, height), want);
+    }
+}
+
+// Overrides of the file's visibility, against the editor's own options for the same choice. Layer
+// indices of groups.tmx: 0 Base, 1 Outer (group), 2 Inner, 3 Nested (group), 4 Deep, 5 Hidden
+// (group, hidden), 6 Under hidden, 7 Hidden layer (hidden).
+TEST_F(TiledPixelsTest, VisibilityOverridesHideAndShowLayersAndGroups)
+{
+    using tiled::TLayerShow;
+    const std::string map = testsupport::TestData("render/groups.tmx");
+    const struct {
+        const char* Name;
+        tiled::TLayerVisibility Visibility;
+        const char* EditorOptions;
+    } cases[] = {
+        {"everything shown", std::vector<TLayerShow>(8, TLayerShow::Shown), "--ignore-visibility"},
+        {"a hidden group hides its children", {TLayerShow::FromFile, TLayerShow::Hidden},
+         "--hide-layer Inner --hide-layer Deep"},
+        {"a shown layer in a hidden group stays hidden",
+         {TLayerShow::FromFile, TLayerShow::FromFile, TLayerShow::Hidden, TLayerShow::FromFile, TLayerShow::FromFile,
+          TLayerShow::FromFile, TLayerShow::Shown},
+         "--hide-layer Inner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const exact::Picture want = EditorPicture(map, c.EditorOptions, scratch);
+        ExpectClose(OurPicture(map, {}, want.Width, want.Height, c.Visibility), want);
+    }
+}
+
+} // namespace
