@@ -274,6 +274,9 @@ int64_t OffsetOf(float exact, int32_t whole)
 struct TInherited {
     int64_t OffsetX = 0;
     int64_t OffsetY = 0;
+    // The same sums of the offsets as written, fractions kept.
+    double ExactX = 0;
+    double ExactY = 0;
     double Opacity = 1;
     uint32_t Tint = Untinted;
 };
@@ -294,6 +297,8 @@ TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index)
         const TLayer& layer = layers[at];
         result.OffsetX += OffsetOf(layer.ExactOffsetX, layer.OffsetX);
         result.OffsetY += OffsetOf(layer.ExactOffsetY, layer.OffsetY);
+        result.ExactX += layer.ExactOffsetX != 0.0f ? layer.ExactOffsetX : static_cast<float>(layer.OffsetX);
+        result.ExactY += layer.ExactOffsetY != 0.0f ? layer.ExactOffsetY : static_cast<float>(layer.OffsetY);
         result.Opacity *= layer.Opacity;
         if (layer.TintColor != 0)
             result.Tint = MultiplyColours(result.Tint, layer.TintColor);
@@ -585,10 +590,11 @@ TPictureFrame PictureFrameOf(const TTiledMap& map)
     TBlockBounds blocks;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const TInherited inherited = InheritedOf(layers, i);
-        marginLeft = std::max(marginLeft, -inherited.OffsetX);
-        marginTop = std::max(marginTop, -inherited.OffsetY);
-        marginRight = std::max(marginRight, inherited.OffsetX);
-        marginBottom = std::max(marginBottom, inherited.OffsetY);
+        // Fractional offsets round the margins up (observed: an offset of -64.1731 adds 65 rows).
+        marginLeft = std::max(marginLeft, static_cast<int64_t>(std::ceil(-inherited.ExactX)));
+        marginTop = std::max(marginTop, static_cast<int64_t>(std::ceil(-inherited.ExactY)));
+        marginRight = std::max(marginRight, static_cast<int64_t>(std::ceil(inherited.ExactX)));
+        marginBottom = std::max(marginBottom, static_cast<int64_t>(std::ceil(inherited.ExactY)));
         if (map.Infinite() && IsTileLayer(layers[i]))
             AddEditorChunks(layers[i], blocks);
     }
