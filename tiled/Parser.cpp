@@ -10,11 +10,23 @@ namespace tiled {
 
 void TTiledMap::LoadFromTMX(const std::string& fileName)
 {
+    Load(fileName, [](TTiledMap& map, const std::string& name) { map.ReadMapDocument(name); });
+}
+
+void TTiledMap::Load(const std::string& fileName, void (*read)(TTiledMap& map, const std::string& fileName))
+{
     Reset();
     FSourceRoot = ExtractFilePath(fileName);
-    FTilesetFiles.clear();
-    ReadNamingMemoryFailure(fileName, [&] { ReadMapDocument(fileName); });
-    FTilesetFiles.clear();
+    FLoad = TLoadState();
+    FLoad.Folder = FSourceRoot;
+    struct Forget {
+        TLoadState& load;
+        ~Forget() { load = TLoadState(); }
+    } forget{FLoad};
+    ReadNamingMemoryFailure(fileName, [&] {
+        read(*this, fileName);
+        MergeTemplates();
+    });
     FActive = true;
 }
 
