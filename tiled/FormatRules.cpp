@@ -9,6 +9,11 @@ std::string GroupDepthError()
     return "Group layers are nested deeper than " + std::to_string(MaxGroupDepth) + " levels";
 }
 
+std::string ClassDepthError()
+{
+    return "Class property values are nested deeper than " + std::to_string(MaxClassDepth) + " levels";
+}
+
 int64_t TileCountOf(const TTileset& tileset)
 {
     if (tileset.TileCount > 0)

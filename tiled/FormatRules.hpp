@@ -13,6 +13,9 @@ namespace tiled {
 // the reader's recursion further.
 constexpr int MaxGroupDepth = 1000;
 std::string GroupDepthError();
+// The same bound for class values that hold classes.
+constexpr int MaxClassDepth = 1000;
+std::string ClassDepthError();
 
 // The tiles a tileset numbers: its "tilecount", else as many as its image holds by its sizes,
 // else, for a collection of images, one past its highest tile id.

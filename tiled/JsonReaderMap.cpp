@@ -177,6 +177,8 @@ void TJsonMapReader::ReadProperty(JsonValue element, TProperty& property)
             property.Value = ValueText(member.Value);
         else if (member.Key == "type")
             property.AType = member.Value.GetString();
+        else if (member.Key == "propertytype")
+            property.PropertyType = member.Value.GetString();
     }
 }
 

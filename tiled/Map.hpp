@@ -196,6 +196,8 @@ private:
     void ReadImageLayer(const XmlNode& element);
     void ReadProperties(const XmlNode& element, std::vector<TProperty>& list);
     void ReadProperty(const XmlNode& element, TProperty& property);
+    // `depth`: how many classes hold this one, itself included.
+    void AppendClassValue(const XmlNode& element, std::string& out, int depth);
 
     // Templates. An object of the layer at `layer` that names one is kept for the merge.
     void NoteTemplateInstance(std::size_t layer, std::size_t object, uint16_t given);
