@@ -125,6 +125,18 @@ void TJsonMapReader::ReadMap(JsonValue root)
             FMap.FParameters.StaggerAxis = StaggerAxisKeyword(value.GetString()).value_or(TStaggerAxis::saY);
         } else if (key == "staggerindex") {
             FMap.FParameters.StaggerIndex = StaggerIndexKeyword(value.GetString()).value_or(TStaggerIndex::siOdd);
+        } else if (key == "class") {
+            FMap.FParameters.Class = value.GetString();
+        } else if (key == "parallaxoriginx") {
+            ReadFloat(value, FMap.FParameters.ParallaxOriginX, 0.0f);
+        } else if (key == "parallaxoriginy") {
+            ReadFloat(value, FMap.FParameters.ParallaxOriginY, 0.0f);
+        } else if (key == "nextlayerid") {
+            ReadInt(value, FMap.FParameters.NextLayerId, 0);
+        } else if (key == "nextobjectid") {
+            ReadInt(value, FMap.FParameters.NextObjectId, 0);
+        } else if (key == "tiledversion") {
+            FMap.FParameters.TiledVersion = value.GetString();
         } else if (key == "layers") {
             FRoot.HasLayers = true;
             for (JsonValue layer : value.Items())

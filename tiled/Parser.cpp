@@ -62,6 +62,12 @@ void TTiledMap::ReadMapDocument(const std::string& fileName)
     ReadAttrInt(root, "hexsidelength", FParameters.HexSideLength, 0);
     ReadAttrStaggerAxis(root, "staggeraxis", FParameters.StaggerAxis, TStaggerAxis::saY);
     ReadAttrStaggerIndex(root, "staggerindex", FParameters.StaggerIndex, TStaggerIndex::siOdd);
+    ReadAttr(root, "class", FParameters.Class);
+    ReadAttrFloat(root, "parallaxoriginx", FParameters.ParallaxOriginX, 0.0f);
+    ReadAttrFloat(root, "parallaxoriginy", FParameters.ParallaxOriginY, 0.0f);
+    ReadAttrInt(root, "nextlayerid", FParameters.NextLayerId, 0);
+    ReadAttrInt(root, "nextobjectid", FParameters.NextObjectId, 0);
+    ReadAttr(root, "tiledversion", FParameters.TiledVersion);
 
     for (const XmlNode child : root.Children()) {
         if (child.Name() == "tileset")
