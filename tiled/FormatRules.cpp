@@ -1,8 +1,29 @@
 #include "tiled/FormatRules.hpp"
 
+#include "tiled/Attributes.hpp"
+#include "tiled/Errors.hpp"
+
 #include <algorithm>
 
 namespace tiled {
+
+std::optional<TEncodingType> DataEncoding(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    if (const std::optional<TEncodingType> encoding = EncodingKeyword(text))
+        return encoding;
+    throw FormatError("Unsupported layer data encoding \"" + std::string(text) + "\"");
+}
+
+std::optional<TCompressionType> DataCompression(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    if (const std::optional<TCompressionType> compression = CompressionKeyword(text))
+        return compression;
+    throw FormatError("Unsupported layer data compression \"" + std::string(text) + "\"");
+}
 
 std::string GroupDepthError()
 {

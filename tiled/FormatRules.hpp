@@ -6,11 +6,23 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace tiled {
+
+// The colours a file leaves out (ARGB): a map's background, an image's transparent colour.
+constexpr uint32_t DefaultBackgroundColor = 0xFFFFFFFFu;
+constexpr uint32_t DefaultTransparentColor = 0xFF0000FFu;
+
+// Layer data's encoding and compression by their keywords. Empty text counts as none given (no
+// value); text that is no keyword fails the load naming it, since the data would be misread as
+// the default.
+std::optional<TEncodingType> DataEncoding(std::string_view text);
+std::optional<TCompressionType> DataCompression(std::string_view text);
 
 // Group layers may hold groups to this depth; deeper ones fail the load, so that no file drives
 // the reader's recursion further.

@@ -55,7 +55,7 @@ void TTiledMap::ReadMapDocument(const std::string& fileName)
     ReadAttrInt(root, "height", FHeight, 0);
     ReadAttrInt(root, "tilewidth", FTileWidth, 0);
     ReadAttrInt(root, "tileheight", FTileHeight, 0);
-    ReadAttrColor(root, "backgroundcolor", FBackgroundColor, 0xFFFFFFFFu);
+    ReadAttrColor(root, "backgroundcolor", FBackgroundColor, DefaultBackgroundColor);
     ReadAttrRenderOrder(root, "renderorder", FRenderOrder);
     ReadAttrBool(root, "infinite", FInfinite, false);
     FParameters = TMapParameters();
