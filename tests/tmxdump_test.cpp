@@ -3,9 +3,11 @@
 #include "testsupport/Folders.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -26,11 +28,12 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-DumpResult Dump(const ScratchDir& dir, const std::string& arguments)
+// `prefix`: a command to run tmxdump with, such as a time limit.
+DumpResult Dump(const ScratchDir& dir, const std::string& arguments, const std::string& prefix = "")
 {
     const std::string out = (dir.Path() / "stdout.txt").string();
     const std::string err = (dir.Path() / "stderr.txt").string();
-    const std::string command = "'" TMX_TOOL "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+    const std::string command = prefix + "'" TMX_TOOL "' " + arguments + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
 }
@@ -154,6 +157,28 @@ TEST(TmxDump, FailurePrintsTheMessageOnStderrAndNothingOnStdout)
         EXPECT_EQ(run.exitCode, 1) << c.arguments;
         EXPECT_EQ(run.out, "") << c.arguments;
         EXPECT_EQ(run.err, c.message) << c.arguments;
+    }
+}
+
+// The format is told by the file's first character, which was read with a plain stream: a FIFO
+// named as the map waited for a writer for ever. Run under a time limit, so that this fails
+// rather than hangs.
+TEST(TmxDump, AFifoDeviceOrFolderNamedAsTheMapFailsAtOnce)
+{
+    ScratchDir dir;
+    const std::string fifo = (dir.Path() / "pipe.tmx").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (dir.Path() / "folder.tmx").string();
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string map;
+        std::string reason;
+    } cases[] = {{fifo, "Not a regular file"}, {"/dev/zero", "Not a regular file"}, {folder, "Is a directory"}};
+    for (const auto& c : cases) {
+        const DumpResult run = Dump(dir, "'" + c.map + "'", "timeout 20 ");
+        EXPECT_EQ(run.exitCode, 1) << c.map << " (124: the time ran out)";
+        EXPECT_EQ(run.out, "") << c.map;
+        EXPECT_EQ(run.err, "Cannot open file \"" + c.map + "\". " + c.reason + "\n") << c.map;
     }
 }
 
