@@ -217,7 +217,8 @@ TAxisMapping AxisFrom(int source, int length, bool positionsReversed, int pixelF
 // pixels by their centres. A mapping that runs backwards on an axis starts at its far texel and is
 // read in reverse, and so are positions that run backwards; both at once read forwards. False when
 // the mapping leaves the texture.
-bool TexturedRectOf(const TRectQuad& quad, int width, int height, int originX, int originY, TTexturedRect& rect)
+[[gnu::always_inline]] inline bool TexturedRectOf(const TRectQuad& quad, int width, int height, int originX, int originY,
+                                                  TTexturedRect& rect)
 {
 #if defined(__SSE2__)
     const __m128 points = _mm_loadu_ps(&quad.Points.Left);
