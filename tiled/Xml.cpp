@@ -52,13 +52,21 @@ std::string_view XmlNode::Name() const
     return node_ ? std::string_view(Handle(node_).name()) : std::string_view();
 }
 
+uint32_t XmlNode::InitialBit(char c)
+{
+    const unsigned char lower = Lower[static_cast<unsigned char>(c)];
+    return lower >= 'a' && lower <= 'z' ? uint32_t{1} << (lower - 'a') : uint32_t{1} << 31;
+}
+
 std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) const
 {
-    if (!node_)
+    if (!node_ || name.empty())
         return std::nullopt;
-    for (int i = 0; i < kept_; ++i) {
-        if (EqualsIgnoringCase(attributes_[i].name, name))
-            return std::string_view(attributes_[i].value);
+    if ((initials_ & InitialBit(name[0])) != 0) {
+        for (int i = 0; i < kept_; ++i) {
+            if (EqualsIgnoringCase(attributes_[i].name, name))
+                return std::string_view(attributes_[i].value);
+        }
     }
     if (walkStarted_ && !nextToWalk_)
         return std::nullopt; // every attribute is kept, and none matched
@@ -72,6 +80,7 @@ std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) 
         a = a.next_attribute();
         if (keep && kept_ < KeptMax) {
             attributes_[kept_++] = {attributeName, value};
+            initials_ |= InitialBit(attributeName[0]);
             nextToWalk_ = std::bit_cast<pugi::xml_attribute_struct*>(a);
         }
         if (EqualsIgnoringCase(attributeName, name))
