@@ -1,5 +1,6 @@
 #include "render/TileSheet.hpp"
 
+#include "gfx/QtRaster.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Paths.hpp"
 
@@ -98,12 +99,6 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
     return sheet;
 }
 
-// x / 255 rounded to nearest, for x up to 255 x 255.
-uint32_t Div255(uint32_t x)
-{
-    return (x + 127) / 255;
-}
-
 } // namespace
 
 TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot)
@@ -138,25 +133,31 @@ void AddTransposedCopy(TTileSheet& sheet)
     from = std::move(both);
 }
 
-// The editor fills the tile with the tint at full opacity in Qt's Multiply mode (on premultiplied
-// colours: tint x texel + tint x (1 - texel alpha)), keeps the texel's alpha, then multiplies
-// everything by the tint's alpha. As straight colour that is tint x (premultiplied texel colour +
-// 255 - texel alpha) / 255, with alpha texel alpha x tint alpha / 255. Observed with tmxrasterizer:
-// #ff8040 on (200, 100, 50, 131) gives (228, 88, 39, 131); this gives (227, 88, 38, 131), within
-// one level of each channel, the editor rounding in steps of its own.
+// The editor fills the pixmap (8-bit premultiplied) with the tint at full opacity in Qt's
+// Multiply mode (tint x texel + tint x (1 - texel alpha)), keeps the texel's alpha (Destination
+// In with the pixmap), then multiplies everything by the tint's alpha: each step rounded as Qt
+// rounds 8-bit products. The result is kept as straight colours that premultiply back to it.
 gfx::TTexelPicture Tinted(const gfx::TTexelPicture& picture, uint32_t tint)
 {
+    using gfx::qt::Multiply8;
     gfx::TTexelPicture result = picture;
     const uint32_t tintAlpha = tint >> 24;
     for (uint32_t& texel : result.Texels) {
         const uint32_t alpha = texel >> 24;
         if (alpha == 0)
             continue;
-        uint32_t tinted = Div255(alpha * tintAlpha) << 24;
+        const uint32_t tintedAlpha = tintAlpha == 255 ? alpha : Multiply8(alpha, tintAlpha);
+        if (tintedAlpha == 0) {
+            texel = 0;
+            continue;
+        }
+        uint32_t tinted = tintedAlpha << 24;
         for (int shift = 0; shift < 24; shift += 8) {
-            const uint32_t premultiplied = Div255(((texel >> shift) & 0xFFu) * alpha);
-            const uint32_t multiplied = Div255(((tint >> shift) & 0xFFu) * (premultiplied + 255 - alpha));
-            tinted |= multiplied << shift;
+            const uint32_t premultiplied = gfx::qt::Premultiply8((texel >> shift) & 0xFFu, alpha);
+            uint32_t c = Multiply8(Multiply8((tint >> shift) & 0xFFu, premultiplied + 255 - alpha), alpha);
+            if (tintAlpha != 255)
+                c = Multiply8(c, tintAlpha);
+            tinted |= gfx::qt::StraightFor(c, tintedAlpha) << shift;
         }
         texel = tinted;
     }

@@ -6,6 +6,7 @@
 
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"
+#include "gfx/QtRaster.hpp"
 #include "gfx/SDLCanvas.hpp"
 #include "tiled/Errors.hpp"
 
@@ -129,7 +130,7 @@ public:
             return;
         canvas.UseImagePx(e.Image, gfx::TQuad::FromLTRB(e.Source.Left, e.Source.Top, e.Source.Right, e.Source.Bottom), 0);
         canvas.TexQuad(gfx::TQuad::FromLTRB(x + e.Quad.Left, y + e.Quad.Top, x + e.Quad.Right, y + e.Quad.Bottom),
-                       gfx::TColorRect::Solid(row.Colour), gfx::TBlendingEffect::Normal);
+                       gfx::TColorRect::Solid(row.Colour), gfx::TBlendingEffect::QtPixmap);
     }
 
 private:
@@ -281,17 +282,30 @@ struct TInherited {
     uint32_t Tint = Untinted;
 };
 
-uint32_t MultiplyColours(uint32_t a, uint32_t b)
-{
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        result |= ((((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 127) / 255) << shift;
-    return result;
-}
+// A tint as the editor keeps it while it multiplies a layer's tint by its groups': 16 bits a
+// channel, each product rounded to 16 bits.
+struct TTint16 {
+    uint32_t C[4] = {65535, 65535, 65535, 65535};
+
+    void MultiplyBy(uint32_t argb)
+    {
+        for (int i = 0; i < 4; ++i) {
+            const double other = ((argb >> (24 - 8 * i)) & 0xFFu) * 257 / 65535.0;
+            C[i] = static_cast<uint32_t>(std::lround(C[i] / 65535.0 * other * 65535));
+        }
+    }
+    // As 0xAARRGGBB, the way it is filled with.
+    uint32_t Argb() const
+    {
+        return gfx::qt::Div257(C[0]) << 24 | gfx::qt::Div257(C[1]) << 16 | gfx::qt::Div257(C[2]) << 8 |
+               gfx::qt::Div257(C[3]);
+    }
+};
 
 TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index)
 {
     TInherited result;
+    TTint16 tint;
     std::size_t at = index;
     for (std::size_t steps = 0; steps <= layers.size(); ++steps) {
         const TLayer& layer = layers[at];
@@ -301,20 +315,19 @@ TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index)
         result.ExactY += layer.ExactOffsetY != 0.0f ? layer.ExactOffsetY : static_cast<float>(layer.OffsetY);
         result.Opacity *= layer.Opacity;
         if (layer.TintColor != 0)
-            result.Tint = MultiplyColours(result.Tint, layer.TintColor);
+            tint.MultiplyBy(layer.TintColor);
         if (layer.Parent < 0 || static_cast<std::size_t>(layer.Parent) >= at)
             break;
         at = static_cast<std::size_t>(layer.Parent);
     }
+    result.Tint = tint.Argb();
     return result;
 }
 
-// The alpha a quad is multiplied by for an opacity, as the editor's painter gets it: the opacity
-// in 256ths, applied to 255.
+// The colour a layer's quads are drawn with: its opacity as the editor's painter's constant alpha.
 uint32_t OpacityColour(double opacity)
 {
-    const auto in256ths = static_cast<uint32_t>(std::clamp(std::lround(opacity * 256), 0L, 256L));
-    return ((in256ths * 255) >> 8) << 24 | 0x00FFFFFFu;
+    return gfx::qt::ConstantAlpha(opacity) << 24 | 0x00FFFFFFu;
 }
 
 // The grids of a layer: the map's own, as long as it has all its cells; an infinite layer's chunks
