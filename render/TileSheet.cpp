@@ -42,7 +42,8 @@ TIntRect ShownPart(const TTile& tile, const gfx::TTexelPicture& image)
     return {0, 0, image.Width, image.Height};
 }
 
-TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot)
+TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot,
+                          std::vector<std::string>& unreadable)
 {
     TTileSheet sheet;
     struct Part {
@@ -56,8 +57,10 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
         if (tile.Id < 0 || tile.Id >= MaxCollectionId || tile.Image.Source.empty())
             continue;
         gfx::TTexelPicture image = LoadPicture(tile.Image.Source, tileset, assetRoot, sourceRoot);
-        if (image.Empty())
+        if (image.Empty()) {
+            unreadable.push_back(tile.Image.Source);
             continue;
+        }
         const TIntRect shown = ShownPart(tile, image);
         parts.push_back({tile.Id, std::move(image), shown});
         largestId = std::max(largestId, tile.Id);
@@ -101,12 +104,15 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
 
 } // namespace
 
-TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot)
+TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot,
+                         std::vector<std::string>& unreadable)
 {
     if (tileset.Image.Source.empty() && !tileset.Tiles.empty())
-        return LoadCollection(tileset, assetRoot, sourceRoot);
+        return LoadCollection(tileset, assetRoot, sourceRoot, unreadable);
     TTileSheet sheet;
     sheet.Picture = LoadPicture(tileset.Image.Source, tileset, assetRoot, sourceRoot);
+    if (sheet.Picture.Empty() && !tileset.Image.Source.empty())
+        unreadable.push_back(tileset.Image.Source);
     return sheet;
 }
 

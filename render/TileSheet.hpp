@@ -25,8 +25,10 @@ struct TTileSheet {
 
 // The tileset's texels: its image looked up under `assetRoot`, then beside the file holding the
 // tileset (`sourceRoot` plus the tileset's source folder); for a collection, each tile's image so.
-// An image that cannot be read leaves its tiles undrawn.
-TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot);
+// An image that cannot be read leaves its tiles without texels; its name, as the tileset gives it,
+// is added to `unreadable`.
+TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot,
+                         std::vector<std::string>& unreadable);
 
 // Adds the copy turned about the diagonal.
 void AddTransposedCopy(TTileSheet& sheet);

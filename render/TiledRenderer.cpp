@@ -45,12 +45,25 @@ struct TTiledRenderer::TPlacedTile {
     TEdges Source{};
     TEdges Quad{};
     const gfx::TAtlasImage* Image = nullptr;
+    // Which tile this is, whatever its turning: one number for each tile of every tileset.
+    uint32_t Key = 0;
 };
 
 struct TTiledRenderer::TVariant {
     std::vector<std::unique_ptr<gfx::TAtlasImage>> Images;
     // Per tileset, EditorTurnings entries per local index.
     std::vector<std::vector<TPlacedTile>> Tables;
+    // Per tileset, how many tiles the editor would find for it: those past them are drawn as
+    // missing (all of them where the image could not be read); the table may hold fewer.
+    std::vector<int64_t> TileCounts;
+};
+
+// The mark drawn for a cell whose tile has no image, and the colours of its parts for one layer.
+struct TTiledRenderer::TMarkerDraw {
+    const TMissingTileMarker* Marker = nullptr;
+    const gfx::TAtlasImage* Image = nullptr;
+    uint32_t FillColour = 0;
+    uint32_t LineColour = 0;
 };
 
 struct TTiledRenderer::TSheets {
@@ -78,6 +91,8 @@ struct TTiledRenderer::TLayerPlan {
     double Opacity = 1;
     uint32_t Tint = Untinted;
     std::vector<TCellGrid> Grids;
+    // Whether some cell shows a tile that has no image.
+    bool MayDrawMissing = false;
 };
 
 namespace {
@@ -91,19 +106,75 @@ struct TRendererFast {
     const TPlacedTile* Table = nullptr;
 };
 
+// The mark for a missing tile: its fill, then its lines, each a solid colour through its coverage.
+template <typename Canvas>
+[[gnu::noinline]] void DrawMarker(Canvas& canvas, const TTiledRenderer::TMarkerDraw& m, float x, float y)
+{
+    if (!m.Marker || !m.Image)
+        return;
+    const TMissingTileMarker& marker = *m.Marker;
+    const float top = y - static_cast<float>(marker.Height);
+    const auto part = [&](const TIntRect& source, const TIntRect& place, uint32_t colour) {
+        if (place.Width <= 0 || place.Height <= 0)
+            return;
+        canvas.UseImagePx(m.Image, gfx::TQuad::FromRect(source.Left, source.Top, source.Width, source.Height), 0);
+        canvas.TexQuad(gfx::TQuad::FromLTWH(x + static_cast<float>(place.Left), top + static_cast<float>(place.Top),
+                                            static_cast<float>(place.Width), static_cast<float>(place.Height)),
+                       gfx::TColorRect::Solid(colour), gfx::TBlendingEffect::QtSolid);
+    };
+    part(marker.FillSource, marker.FillPlace, m.FillColour);
+    for (const TIntRect& line : marker.Lines)
+        part(line, {0, 0, marker.Width, marker.Height}, m.LineColour);
+}
+
+template <typename Canvas>
+void DrawTile(Canvas& canvas, uint32_t colour, const TPlacedTile& e, float x, float y)
+{
+    canvas.UseImagePx(e.Image, gfx::TQuad::FromLTRB(e.Source.Left, e.Source.Top, e.Source.Right, e.Source.Bottom), 0);
+    canvas.TexQuad(gfx::TQuad::FromLTRB(x + e.Quad.Left, y + e.Quad.Top, x + e.Quad.Right, y + e.Quad.Bottom),
+                   gfx::TColorRect::Solid(colour), gfx::TBlendingEffect::QtPixmap);
+}
+
+// The editor gathers the cells of a layer that show one tile, one after the other, and draws them
+// together when another tile comes (or the layer ends), but draws a missing tile's mark at once: the
+// mark lies beneath the run of cells before it that show the same tile (observed with
+// tmxrasterizer: tile A, tile B, mark gives A, mark, B; A, A, mark gives mark, A, A). Layers with
+// missing tiles are drawn so.
+struct TTileRun {
+    struct TCell {
+        float X, Y;
+        TPlacedTile Tile;
+    };
+    std::vector<TCell> Cells;
+    uint32_t Key = 0;
+
+    template <typename Canvas>
+    void Draw(Canvas& canvas, uint32_t colour)
+    {
+        for (const TCell& c : Cells)
+            DrawTile(canvas, colour, c.Tile, c.X, c.Y);
+        Cells.clear();
+    }
+};
+
 // The renderer's choices for the shared walk: an entry holds its image and its quad from the
-// cell's anchor; three bits turn a tile; every quad is drawn with the layer's opacity.
+// cell's anchor (no image: the tile is missing); three bits turn a tile; every quad is drawn with
+// the layer's opacity.
 class TRendererChoices {
 public:
     using TFast = TRendererFast;
     struct TRow {
         uint32_t Colour;
+        const TTiledRenderer::TMarkerDraw* Marker;
+        // Where the layer may draw missing tiles: the run the next tiles join.
+        TTileRun* Run;
     };
     static constexpr uint32_t Turnings = EditorTurnings;
     static constexpr int FlagShift = EditorFlagShift;
 
-    TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour)
-        : FMap(map), FVariant(variant), FRow{colour}
+    TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour,
+                     const TTiledRenderer::TMarkerDraw& marker, TTileRun* run)
+        : FMap(map), FVariant(variant), FRow{colour, &marker, run}
     {
     }
     TFast Fast() const { return FFast; }
@@ -118,35 +189,52 @@ public:
         if (!FOwner.Contains(gid))
             Switch(gid);
         const uint32_t local = gid - FFirst;
-        if (!FOwner.Tileset || local >= FTableTiles)
+        if (!FOwner.Tileset)
             return std::nullopt;
+        if (local >= FTableTiles)
+            return local >= FTileCount ? std::optional<TPlacedTile>(TPlacedTile{}) : std::nullopt;
         return FTable[local * Turnings + (cell >> FlagShift)];
     }
 
     template <typename Canvas>
     static void Draw(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x, float y)
     {
-        if (!e.Image)
-            return;
-        canvas.UseImagePx(e.Image, gfx::TQuad::FromLTRB(e.Source.Left, e.Source.Top, e.Source.Right, e.Source.Bottom), 0);
-        canvas.TexQuad(gfx::TQuad::FromLTRB(x + e.Quad.Left, y + e.Quad.Top, x + e.Quad.Right, y + e.Quad.Bottom),
-                       gfx::TColorRect::Solid(row.Colour), gfx::TBlendingEffect::QtPixmap);
+        if (!row.Run) [[likely]] {
+            if (!e.Image) [[unlikely]]
+                return DrawMarker(canvas, *row.Marker, x, y);
+            return DrawTile(canvas, row.Colour, e, x, y);
+        }
+        JoinRun(canvas, row, e, x, y);
     }
 
 private:
+    template <typename Canvas>
+    [[gnu::noinline]] static void JoinRun(Canvas& canvas, const TRow& row, const TPlacedTile& e, float x, float y)
+    {
+        TTileRun& run = *row.Run;
+        if (!e.Image)
+            return DrawMarker(canvas, *row.Marker, x, y);
+        if (e.Key != run.Key)
+            run.Draw(canvas, row.Colour);
+        run.Key = e.Key;
+        run.Cells.push_back({x, y, e});
+    }
+
     void Switch(uint32_t gid)
     {
         FOwner = FMap.GIDToTilesetRange(gid);
         FFast = {};
         FTable = nullptr;
         FTableTiles = 0;
+        FTileCount = 0;
         if (!FOwner.Tileset)
             return;
         const auto index = static_cast<std::size_t>(FOwner.Tileset - FMap.Tilesets().data());
+        FFirst = static_cast<uint32_t>(FOwner.Tileset->FirstGID);
         if (index >= FVariant.Tables.size())
             return;
         const std::vector<TPlacedTile>& table = FVariant.Tables[index];
-        FFirst = static_cast<uint32_t>(FOwner.Tileset->FirstGID);
+        FTileCount = static_cast<uint64_t>(std::max<int64_t>(FVariant.TileCounts[index], 0));
         FTable = table.data();
         FTableTiles = static_cast<uint32_t>(table.size() / Turnings);
         const int64_t first = FOwner.Tileset->FirstGID;
@@ -165,6 +253,7 @@ private:
     uint32_t FFirst = 0;
     const TPlacedTile* FTable = nullptr;
     uint32_t FTableTiles = 0;
+    uint64_t FTileCount = 0;
 };
 
 // The quad of a tile `w` x `h` texels from its anchor: drawn at its own size, or at the grid's
@@ -197,20 +286,25 @@ TEdges QuadOf(const TTileset& tileset, const TTiledMap& map, int32_t w, int32_t 
             static_cast<float>(bottom)};
 }
 
-// Every tile's eight turnings, mirror (bit 31), flip (30) and diagonal (29) as a cell's top bits
-// give them: turned about the diagonal first (drawn from the sheet's diagonal copy), then mirrored
-// and flipped. Without a diagonal copy the diagonal bit is left out.
-std::vector<TPlacedTile> TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet,
-                                 const gfx::TAtlasImage* image)
+// A tileset's table: every tile's eight turnings, mirror (bit 31), flip (30) and diagonal (29) as
+// a cell's top bits give them: turned about the diagonal first (drawn from the sheet's diagonal
+// copy), then mirrored and flipped. Without a diagonal copy the diagonal bit is left out. And how
+// many tiles the editor finds: for a tileset with one image, as many as its image holds (the
+// editor counts them from the image, whatever the tileset says of its columns and tile count).
+struct TTable {
+    std::vector<TPlacedTile> Entries;
+    int64_t TileCount = 0;
+};
+
+TTable TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet, const gfx::TAtlasImage* image,
+               uint32_t firstKey)
 {
-    std::vector<TPlacedTile> table;
+    TTable table;
     if (sheet.Picture.Empty() || !image)
         return table;
     const int originalWidth = sheet.OriginalWidth > 0 ? sheet.OriginalWidth : sheet.Picture.Width;
     const int originalHeight = sheet.OriginalWidth > 0 ? sheet.Picture.Width - sheet.OriginalWidth : sheet.Picture.Height;
-    // A tileset that does not state its columns has as many as fit its image, as the editor counts.
-    const int32_t columns = tileset.Columns > 0 ? tileset.Columns
-                                                : TilesThatFit(originalWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing);
+    const int32_t columns = std::max(TilesThatFit(originalWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing), 0);
     const auto rectOf = [&](int64_t local) -> std::optional<TIntRect> {
         if (!sheet.CollectionTiles.empty()) {
             if (local >= static_cast<int64_t>(sheet.CollectionTiles.size()) || sheet.CollectionTiles[static_cast<std::size_t>(local)].Width == 0)
@@ -224,19 +318,17 @@ std::vector<TPlacedTile> TableOf(const TTileset& tileset, const TTiledMap& map, 
             return std::nullopt;
         return TIntRect{static_cast<int32_t>(c.Left), static_cast<int32_t>(c.Top), g.TileWidth, g.TileHeight};
     };
-    int64_t count = 0;
     if (!sheet.CollectionTiles.empty()) {
-        count = static_cast<int64_t>(sheet.CollectionTiles.size());
+        table.TileCount = static_cast<int64_t>(sheet.CollectionTiles.size());
     } else {
         if (columns <= 0 || tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
             return table;
         const int64_t rows = std::max(TilesThatFit(originalHeight, tileset.TileHeight, tileset.Margin, tileset.Spacing), 0);
-        count = rows * columns;
-        if (tileset.TileCount > 0)
-            count = std::min<int64_t>(count, tileset.TileCount);
+        table.TileCount = rows * columns;
     }
-    count = std::min(count, MaxTableTiles);
-    table.reserve(static_cast<std::size_t>(count) * EditorTurnings);
+    const int64_t count = std::min(table.TileCount, MaxTableTiles);
+    std::vector<TPlacedTile>& entries = table.Entries;
+    entries.reserve(static_cast<std::size_t>(count) * EditorTurnings);
     for (int64_t local = 0; local < count; ++local) {
         const std::optional<TIntRect> rect = rectOf(local);
         for (uint32_t turning = 0; turning < EditorTurnings; ++turning) {
@@ -253,7 +345,8 @@ std::vector<TPlacedTile> TableOf(const TTileset& tileset, const TTiledMap& map, 
                 entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
                 entry.Image = image;
             }
-            table.push_back(entry);
+            entry.Key = firstKey + static_cast<uint32_t>(local);
+            entries.push_back(entry);
         }
     }
     return table;
@@ -541,6 +634,7 @@ void TTiledRenderer::LoadFromFile(const std::string& fileName, TMapFormat format
     } catch (...) {
         FVariants.clear();
         FLayers.clear();
+        FUnreadable.clear();
         FMap = std::move(map);
         FGeometry = std::make_unique<TGridGeometry>(*FMap);
         FFrame = {};
@@ -553,6 +647,7 @@ void TTiledRenderer::Load(std::unique_ptr<TTiledMap> map, const std::string& ass
 {
     FVariants.clear();
     FLayers.clear();
+    FUnreadable.clear();
     FSheets = std::make_unique<TSheets>();
     FMap = map ? std::move(map) : std::make_unique<TTiledMap>();
     FGeometry = std::make_unique<TGridGeometry>(*FMap);
@@ -647,7 +742,10 @@ void TTiledRenderer::LoadSheets(const std::string& assetRoot)
     }
     TEdges& reach = FSheets->Reach;
     for (const TTileset& tileset : FMap->Tilesets()) {
-        TTileSheet sheet = LoadTileSheet(tileset, assetRoot, FMap->SourceRoot());
+        std::vector<std::string> unreadable;
+        TTileSheet sheet = LoadTileSheet(tileset, assetRoot, FMap->SourceRoot(), unreadable);
+        for (std::string& source : unreadable)
+            FUnreadable.push_back({tileset.Name, std::move(source)});
         if (diagonal)
             AddTransposedCopy(sheet);
         int32_t largestW = tileset.TileWidth, largestH = tileset.TileHeight;
@@ -665,7 +763,47 @@ void TTiledRenderer::LoadSheets(const std::string& assetRoot)
         }
         FSheets->Sheets.push_back(std::move(sheet));
     }
+    // A missing tile's mark covers the grid cell above its anchor.
+    reach.Left = std::min(reach.Left, 0.0f);
+    reach.Top = std::min(reach.Top, -static_cast<float>(FMap->TileHeight()));
+    reach.Right = std::max(reach.Right, static_cast<float>(FMap->TileWidth()));
+    reach.Bottom = std::max(reach.Bottom, 0.0f);
+    FMarker = MissingTileMarker(FMap->TileWidth(), FMap->TileHeight());
+    FMarkerImage = std::make_unique<gfx::TAtlasImage>(FDevice, true);
+    if (!FMarker.Picture.Empty())
+        FMarkerImage->LoadFromPicture(FMarker.Picture);
 }
+
+namespace {
+
+// Whether a cell of the layer shows a tile the editor has no image for.
+bool DrawsMissingTiles(const TTiledRenderer::TLayerPlan& plan, const TTiledMap& map, const TVariant& variant)
+{
+    TGIDRange owner;
+    for (const TTiledRenderer::TCellGrid& grid : plan.Grids) {
+        const int32_t* cells = grid.Cells;
+        const auto count = static_cast<std::size_t>(grid.Width * grid.Height);
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint32_t gid = static_cast<uint32_t>(cells[i]) & EditorGIDMask;
+            if (gid == 0)
+                continue;
+            if (!owner.Contains(gid))
+                owner = map.GIDToTilesetRange(gid);
+            if (!owner.Tileset)
+                continue;
+            const auto t = static_cast<std::size_t>(owner.Tileset - map.Tilesets().data());
+            const int64_t local = int64_t{gid} - owner.Tileset->FirstGID;
+            const std::vector<TPlacedTile>& table = variant.Tables[t];
+            if (local >= variant.TileCounts[t] ||
+                (local < static_cast<int64_t>(table.size() / EditorTurnings) &&
+                 !table[static_cast<std::size_t>(local) * EditorTurnings].Image))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 void TTiledRenderer::PlanLayers()
 {
@@ -688,6 +826,7 @@ void TTiledRenderer::PlanLayers()
             continue;
         auto variant = std::make_unique<TVariant>();
         const std::vector<TTileset>& tilesets = FMap->Tilesets();
+        uint32_t firstKey = 0;
         for (std::size_t t = 0; t < tilesets.size(); ++t) {
             const TTileSheet& sheet = FSheets->Sheets[t];
             auto image = std::make_unique<gfx::TAtlasImage>(FDevice, true);
@@ -698,11 +837,16 @@ void TTiledRenderer::PlanLayers()
                                                    : image->LoadFromPicture(Tinted(sheet.Picture, plan.Tint));
                 });
             }
-            variant->Tables.push_back(TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr));
+            TTable table = TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr, firstKey);
+            firstKey += static_cast<uint32_t>(table.Entries.size() / EditorTurnings);
+            variant->Tables.push_back(std::move(table.Entries));
+            variant->TileCounts.push_back(table.TileCount);
             variant->Images.push_back(std::move(image));
         }
         FVariants.emplace(plan.Tint, std::move(variant));
     }
+    for (TLayerPlan& plan : FLayers)
+        plan.MayDrawMissing = DrawsMissingTiles(plan, *FMap, VariantFor(plan.Tint));
 }
 
 const TTiledRenderer::TVariant& TTiledRenderer::VariantFor(uint32_t tint) const
@@ -737,7 +881,10 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
         const uint32_t colour = OpacityColour(plan.Opacity);
         if ((colour >> 24) == 0)
             continue;
-        TRendererChoices choices(*FMap, VariantFor(plan.Tint), colour);
+        const auto opacity256 = static_cast<uint32_t>(std::clamp(plan.Opacity, 0.0, 1.0) * 256);
+        const TMarkerDraw marker{&FMarker, FMarkerImage.get(), MarkerFillColour(opacity256), MarkerLineColour(opacity256)};
+        TTileRun run;
+        TRendererChoices choices(*FMap, VariantFor(plan.Tint), colour, marker, plan.MayDrawMissing ? &run : nullptr);
         const TLayerWalk walk{*FGeometry, *FMap, FFrame.OriginX + plan.OffsetX, FFrame.OriginY + plan.OffsetY, anchors};
         for (const TCellGrid& grid : plan.Grids) {
             const auto draw = [&](auto& target) {
@@ -759,6 +906,7 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
             else
                 draw(canvas);
         }
+        run.Draw(canvas, colour);
     }
 }
 

@@ -201,6 +201,42 @@ void WriteInfinite(const std::filesystem::path& root)
     }
 }
 
+// Tiles drawn as missing, on grids that are not square (so that the mark's diagonals are drawn
+// antialiased): a tileset whose image is absent, gids past the sprite sheet's eight tiles, and an
+// image collection one of whose images is absent, under two opacities.
+void WriteMissing(const std::filesystem::path& root)
+{
+    for (const char* orientation : {"orthogonal", "isometric"}) {
+        const bool iso = orientation[0] == 'i';
+        XmlWriter w;
+        w.Open("map", MapAttrs(orientation, 5, 4, iso ? 32 : 20, iso ? 16 : 12, {{"renderorder", "right-down"}}));
+        SpriteTileset(w, 1);
+        w.Open("tileset", {{"firstgid", 20}, {"name", "absent"}, {"tilewidth", 16}, {"tileheight", 16}, {"tilecount", 4},
+                           {"columns", 2}});
+        w.Leaf("image", {{"source", "absent.png"}, {"width", 32}, {"height", 32}});
+        w.Close();
+        w.Open("tileset", {{"firstgid", 30}, {"name", "half-absent"}, {"tilewidth", 20}, {"tileheight", 12},
+                           {"tilecount", 2}, {"columns", 0}});
+        w.Open("tile", {{"id", 0}});
+        w.Leaf("image", {{"width", 20}, {"height", 12}, {"source", "piece0.png"}});
+        w.Close();
+        w.Open("tile", {{"id", 1}});
+        w.Leaf("image", {{"width", 20}, {"height", 12}, {"source", "absent-piece.png"}});
+        w.Close();
+        w.Close();
+        Grid ground(5, 4), top(5, 4);
+        const uint32_t cells[] = {1, 20, 12, 30, 31, 21 | Mirrored, 2, 0, 23, 15, 31 | Flipped, 4, 30, 22, 9, 0, 20, 5, 31, 3};
+        for (int i = 0; i < 20; ++i) {
+            ground.Set(i % 5, i / 5, cells[i]);
+            top.Set(i % 5, i / 5, cells[(i * 7 + 3) % 20]);
+        }
+        TileLayer(w, 1, "Ground", ground);
+        TileLayer(w, 2, "Top", top, {{"opacity", "0.6"}});
+        w.Close();
+        WriteFile(root / "render" / (std::string("missing-") + orientation + ".tmx"), w.Text());
+    }
+}
+
 } // namespace
 
 void WriteRenderMaps(const std::filesystem::path& root)
@@ -212,6 +248,7 @@ void WriteRenderMaps(const std::filesystem::path& root)
     WriteGroups(root);
     WriteCollection(root);
     WriteInfinite(root);
+    WriteMissing(root);
 }
 
 } // namespace mktestdata
