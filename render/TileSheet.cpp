@@ -1,6 +1,7 @@
 #include "render/TileSheet.hpp"
 
 #include "gfx/QtRaster.hpp"
+#include "render/TurnedTiles.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Paths.hpp"
 
@@ -88,6 +89,8 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
     picture.Width = width;
     picture.Height = y + shelfHeight;
     picture.Texels.assign(static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height), 0u);
+    sheet.ImageWidth = picture.Width;
+    sheet.ImageHeight = picture.Height;
     for (const Part& part : parts) {
         const TIntRect& at = sheet.CollectionTiles[static_cast<std::size_t>(part.Id)];
         for (int row = 0; row < at.Height; ++row) {
@@ -113,13 +116,48 @@ TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, 
     sheet.Picture = LoadPicture(tileset.Image.Source, tileset, assetRoot, sourceRoot);
     if (sheet.Picture.Empty() && !tileset.Image.Source.empty())
         unreadable.push_back(tileset.Image.Source);
+    sheet.ImageWidth = sheet.Picture.Width;
+    sheet.ImageHeight = sheet.Picture.Height;
     return sheet;
+}
+
+std::optional<TIntRect> TileRectOf(const TTileSheet& sheet, const TTileset& tileset, int64_t local)
+{
+    if (local < 0 || sheet.Picture.Empty())
+        return std::nullopt;
+    if (!sheet.CollectionTiles.empty()) {
+        if (local >= static_cast<int64_t>(sheet.CollectionTiles.size()) ||
+            sheet.CollectionTiles[static_cast<std::size_t>(local)].Width == 0)
+            return std::nullopt;
+        return sheet.CollectionTiles[static_cast<std::size_t>(local)];
+    }
+    if (local >= TileCountOf(sheet, tileset))
+        return std::nullopt;
+    TTileGeometry g = tileset.Geometry();
+    g.Columns = TilesThatFit(sheet.ImageWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing);
+    const TTileGeometry::TCorner c = g.TileCorner(static_cast<int32_t>(local));
+    if (c.Left < 0 || c.Top < 0 || c.Left + g.TileWidth > sheet.ImageWidth || c.Top + g.TileHeight > sheet.ImageHeight)
+        return std::nullopt;
+    return TIntRect{static_cast<int32_t>(c.Left), static_cast<int32_t>(c.Top), g.TileWidth, g.TileHeight};
+}
+
+int64_t TileCountOf(const TTileSheet& sheet, const TTileset& tileset)
+{
+    if (sheet.Picture.Empty())
+        return 0;
+    if (!sheet.CollectionTiles.empty())
+        return static_cast<int64_t>(sheet.CollectionTiles.size());
+    if (tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
+        return 0;
+    const int64_t columns = std::max(TilesThatFit(sheet.ImageWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing), 0);
+    const int64_t rows = std::max(TilesThatFit(sheet.ImageHeight, tileset.TileHeight, tileset.Margin, tileset.Spacing), 0);
+    return columns * rows;
 }
 
 void AddTransposedCopy(TTileSheet& sheet)
 {
     gfx::TTexelPicture& from = sheet.Picture;
-    if (from.Empty() || sheet.OriginalWidth > 0)
+    if (from.Empty() || sheet.TransposedLeft > 0 || !sheet.Turned.empty())
         return;
     gfx::TTexelPicture both;
     both.Width = from.Width + from.Height;
@@ -135,8 +173,69 @@ void AddTransposedCopy(TTileSheet& sheet)
             at(from.Width + y, x) = texel;
         }
     }
-    sheet.OriginalWidth = from.Width;
+    sheet.TransposedLeft = from.Width;
     from = std::move(both);
+}
+
+void AddTurnedPieces(TTileSheet& sheet, const TTileset& tileset, std::vector<std::pair<int64_t, uint32_t>> wanted)
+{
+    if (sheet.Picture.Empty() || sheet.TransposedLeft > 0)
+        return;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    struct Made {
+        TTileSheet::TTurned Turned;
+        TTurnedPiece Piece;
+    };
+    std::vector<Made> made;
+    for (const auto& [local, turning] : wanted) {
+        const int degrees = (turning & 2 ? 60 : 0) + (turning & 1 ? 120 : 0);
+        const std::optional<TIntRect> rect = TileRectOf(sheet, tileset, local);
+        if (!rect || (degrees != 60 && degrees != 120))
+            continue;
+        // A collection's tile is drawn from its own image; a tileset's from the one image.
+        const bool collection = !sheet.CollectionTiles.empty();
+        TTurnedPiece piece = TurnedPiece(sheet.Picture, *rect, collection ? 0 : rect->Left, collection ? 0 : rect->Top,
+                                         tileset.TileOffset.Data[0], tileset.TileOffset.Data[1], degrees,
+                                         (turning & 8) != 0, (turning & 4) != 0);
+        if (piece.Picture.Empty())
+            continue;
+        made.push_back({{local, turning, {}, piece.Place}, std::move(piece)});
+    }
+    if (made.empty())
+        return;
+    // Shelves below the picture.
+    gfx::TTexelPicture& picture = sheet.Picture;
+    int shelf = std::max(ShelfWidth, picture.Width);
+    for (const Made& m : made)
+        shelf = std::max(shelf, m.Piece.Picture.Width);
+    int x = 0, y = picture.Height, shelfHeight = 0, width = picture.Width;
+    for (Made& m : made) {
+        if (x + m.Piece.Picture.Width > shelf) {
+            x = 0;
+            y += shelfHeight;
+            shelfHeight = 0;
+        }
+        m.Turned.Source = {x, y, m.Piece.Picture.Width, m.Piece.Picture.Height};
+        x += m.Piece.Picture.Width;
+        width = std::max(width, x);
+        shelfHeight = std::max(shelfHeight, m.Piece.Picture.Height);
+    }
+    gfx::TTexelPicture grown;
+    grown.Width = width;
+    grown.Height = y + shelfHeight;
+    grown.Texels.assign(static_cast<std::size_t>(grown.Width) * static_cast<std::size_t>(grown.Height), 0u);
+    const auto copy = [&](const gfx::TTexelPicture& from, int left, int top) {
+        for (int row = 0; row < from.Height; ++row)
+            std::copy_n(from.Texels.begin() + static_cast<std::ptrdiff_t>(row) * from.Width, from.Width,
+                        grown.Texels.begin() + (static_cast<std::ptrdiff_t>(top) + row) * grown.Width + left);
+    };
+    copy(picture, 0, 0);
+    for (const Made& m : made) {
+        copy(m.Piece.Picture, m.Turned.Source.Left, m.Turned.Source.Top);
+        sheet.Turned.push_back(m.Turned);
+    }
+    picture = std::move(grown);
 }
 
 // The editor fills the pixmap (8-bit premultiplied) with the tint at full opacity in Qt's

@@ -22,9 +22,11 @@ namespace {
 // about the diagonal, bit 28 turns a hexagonal map's tile by 120 degrees.
 constexpr uint32_t EditorGIDMask = 0x0FFFFFFFu;
 constexpr uint32_t DiagonalBit = 0x20000000u;
-// A tile's eight turnings: mirror, flip and diagonal from bit 29 up.
-constexpr uint32_t EditorTurnings = 8;
-constexpr int EditorFlagShift = 29;
+// A tile's sixteen turnings, a cell's bits from 28 up: 120 degrees (hexagonal maps only), diagonal
+// (60 degrees on hexagonal maps), flip and mirror.
+constexpr uint32_t EditorTurnings = 16;
+constexpr int EditorFlagShift = 28;
+constexpr uint32_t Turn120 = 1, TurnDiagonal = 2, TurnFlip = 4, TurnMirror = 8;
 // A table of 16 MiB at most a tileset, whatever sizes a file states; tiles beyond it are not drawn.
 constexpr int64_t MaxTableTiles = int64_t{1} << 16;
 // Infinite layers are laid out on one grid over all their chunks while it holds no more cells
@@ -171,6 +173,7 @@ public:
     };
     static constexpr uint32_t Turnings = EditorTurnings;
     static constexpr int FlagShift = EditorFlagShift;
+    static constexpr uint32_t IndexMask = EditorGIDMask;
 
     TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour,
                      const TTiledRenderer::TMarkerDraw& marker, TTileRun* run)
@@ -180,7 +183,6 @@ public:
     TFast Fast() const { return FFast; }
     TRow Row() const { return FRow; }
 
-    // Bit 28, which the fast tables leave out, ends here too: the tile is drawn unturned by it.
     [[gnu::noinline]] std::optional<TPlacedTile> Other(uint32_t cell)
     {
         const uint32_t gid = cell & EditorGIDMask;
@@ -240,7 +242,7 @@ private:
         const int64_t first = FOwner.Tileset->FirstGID;
         if (first < 1 || FOwner.Low > first)
             return;
-        // Gids with bit 28 set are past the count, and so is every gid the tileset does not own.
+        // Every gid the tileset does not own is past the count.
         const int64_t count = std::min({int64_t{FTableTiles}, FOwner.High - first, int64_t{EditorGIDMask} + 1 - first});
         FFast = {0u - static_cast<uint32_t>(first), static_cast<uint32_t>(std::max<int64_t>(count, 0)), FTable};
     }
@@ -286,11 +288,11 @@ TEdges QuadOf(const TTileset& tileset, const TTiledMap& map, int32_t w, int32_t 
             static_cast<float>(bottom)};
 }
 
-// A tileset's table: every tile's eight turnings, mirror (bit 31), flip (30) and diagonal (29) as
-// a cell's top bits give them: turned about the diagonal first (drawn from the sheet's diagonal
-// copy), then mirrored and flipped. Without a diagonal copy the diagonal bit is left out. And how
-// many tiles the editor finds: for a tileset with one image, as many as its image holds (the
-// editor counts them from the image, whatever the tileset says of its columns and tile count).
+// A tileset's table: every tile's sixteen turnings as a cell's top bits give them. Turned about the
+// diagonal first (drawn from the sheet's diagonal copy), then mirrored and flipped; on a hexagonal
+// map turned by 60 or 120 degrees instead (drawn from the sheet's turned pieces), and by 180 as a
+// mirror and a flip; elsewhere bit 28 changes nothing. Without a diagonal copy or a turned piece the
+// tile is drawn unturned. And how many tiles the editor finds (TileCountOf).
 struct TTable {
     std::vector<TPlacedTile> Entries;
     int64_t TileCount = 0;
@@ -302,50 +304,50 @@ TTable TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& 
     TTable table;
     if (sheet.Picture.Empty() || !image)
         return table;
-    const int originalWidth = sheet.OriginalWidth > 0 ? sheet.OriginalWidth : sheet.Picture.Width;
-    const int originalHeight = sheet.OriginalWidth > 0 ? sheet.Picture.Width - sheet.OriginalWidth : sheet.Picture.Height;
-    const int32_t columns = std::max(TilesThatFit(originalWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing), 0);
-    const auto rectOf = [&](int64_t local) -> std::optional<TIntRect> {
-        if (!sheet.CollectionTiles.empty()) {
-            if (local >= static_cast<int64_t>(sheet.CollectionTiles.size()) || sheet.CollectionTiles[static_cast<std::size_t>(local)].Width == 0)
-                return std::nullopt;
-            return sheet.CollectionTiles[static_cast<std::size_t>(local)];
-        }
-        TTileGeometry g = tileset.Geometry();
-        g.Columns = columns;
-        const TTileGeometry::TCorner c = g.TileCorner(static_cast<int32_t>(local));
-        if (c.Left < 0 || c.Top < 0 || c.Left + g.TileWidth > originalWidth || c.Top + g.TileHeight > originalHeight)
-            return std::nullopt;
-        return TIntRect{static_cast<int32_t>(c.Left), static_cast<int32_t>(c.Top), g.TileWidth, g.TileHeight};
-    };
-    if (!sheet.CollectionTiles.empty()) {
-        table.TileCount = static_cast<int64_t>(sheet.CollectionTiles.size());
-    } else {
-        if (columns <= 0 || tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
-            return table;
-        const int64_t rows = std::max(TilesThatFit(originalHeight, tileset.TileHeight, tileset.Margin, tileset.Spacing), 0);
-        table.TileCount = rows * columns;
-    }
+    table.TileCount = TileCountOf(sheet, tileset);
+    const bool hexagonal = map.Orientation() == TMapOrientation::moHexagonal;
     const int64_t count = std::min(table.TileCount, MaxTableTiles);
     std::vector<TPlacedTile>& entries = table.Entries;
     entries.reserve(static_cast<std::size_t>(count) * EditorTurnings);
+    auto turned = sheet.Turned.begin();
     for (int64_t local = 0; local < count; ++local) {
-        const std::optional<TIntRect> rect = rectOf(local);
+        const std::optional<TIntRect> rect = TileRectOf(sheet, tileset, local);
         for (uint32_t turning = 0; turning < EditorTurnings; ++turning) {
             TPlacedTile entry;
-            if (rect) {
-                const bool diagonal = (turning & 1) != 0 && sheet.OriginalWidth > 0;
-                const TIntRect r = diagonal ? TIntRect{sheet.OriginalWidth + rect->Top, rect->Left, rect->Height, rect->Width} : *rect;
+            entry.Key = firstKey + static_cast<uint32_t>(local);
+            if (!rect) {
+                entries.push_back(entry);
+                continue;
+            }
+            entry.Image = image;
+            bool flip = (turning & TurnFlip) != 0, mirror = (turning & TurnMirror) != 0, diagonal = false;
+            uint32_t hexTurn = hexagonal ? turning & (Turn120 | TurnDiagonal) : 0;
+            if (hexTurn == (Turn120 | TurnDiagonal)) {
+                flip = !flip;
+                mirror = !mirror;
+                hexTurn = 0;
+            }
+            while (turned != sheet.Turned.end() && (turned->Local < local || (turned->Local == local && turned->Turning < turning)))
+                ++turned;
+            if (hexTurn && turned != sheet.Turned.end() && turned->Local == local && turned->Turning == turning) {
+                const TIntRect& r = turned->Source;
+                const TIntRect& at = turned->Place;
                 entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
                                 static_cast<float>(r.Top + r.Height)};
-                if (turning & 2)
-                    std::swap(entry.Source.Top, entry.Source.Bottom);
-                if (turning & 4)
-                    std::swap(entry.Source.Left, entry.Source.Right);
-                entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
-                entry.Image = image;
+                entry.Quad = {static_cast<float>(at.Left), static_cast<float>(at.Top), static_cast<float>(at.Left + at.Width),
+                              static_cast<float>(at.Top + at.Height)};
+                entries.push_back(entry);
+                continue;
             }
-            entry.Key = firstKey + static_cast<uint32_t>(local);
+            diagonal = !hexagonal && (turning & TurnDiagonal) != 0 && sheet.TransposedLeft > 0;
+            const TIntRect r = diagonal ? TIntRect{sheet.TransposedLeft + rect->Top, rect->Left, rect->Height, rect->Width} : *rect;
+            entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
+                            static_cast<float>(r.Top + r.Height)};
+            if (flip)
+                std::swap(entry.Source.Top, entry.Source.Bottom);
+            if (mirror)
+                std::swap(entry.Source.Left, entry.Source.Right);
+            entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
             entries.push_back(entry);
         }
     }
@@ -721,33 +723,66 @@ TPictureFrame PictureFrameOf(const TTiledMap& map)
             marginLeft - bounds.Left, marginTop - bounds.Top};
 }
 
+namespace {
+
+// Every cell of the map's tile layers.
+template <typename Visit>
+void ForEachCell(const TTiledMap& map, Visit visit)
+{
+    for (const TLayer& layer : map.Layers()) {
+        if (!IsTileLayer(layer))
+            continue;
+        for (const int32_t c : layer.Data.Data)
+            visit(static_cast<uint32_t>(c));
+        for (const TChunk& chunk : layer.Data.Chunks)
+            for (const int32_t c : chunk.Data)
+                visit(static_cast<uint32_t>(c));
+    }
+}
+
+} // namespace
+
 // The diagonal copy is made for every tileset when some cell of a tile layer turns a tile about the
-// diagonal, on maps other than hexagonal ones (where that bit turns by 60 degrees, which is not
-// drawn).
+// diagonal, on maps other than hexagonal ones; there the tiles that cells turn by 60 or 120
+// degrees are made, each once.
 void TTiledRenderer::LoadSheets(const std::string& assetRoot)
 {
+    const std::vector<TTileset>& tilesets = FMap->Tilesets();
+    const bool hexagonal = FMap->Orientation() == TMapOrientation::moHexagonal;
     bool diagonal = false;
-    if (FMap->Orientation() != TMapOrientation::moHexagonal) {
-        for (const TLayer& layer : FMap->Layers()) {
-            if (!IsTileLayer(layer))
-                continue;
-            const auto has = [](const std::vector<int32_t>& cells) {
-                return std::any_of(cells.begin(), cells.end(),
-                                   [](int32_t c) { return (static_cast<uint32_t>(c) & DiagonalBit) != 0; });
-            };
-            diagonal = diagonal || has(layer.Data.Data) ||
-                       std::any_of(layer.Data.Chunks.begin(), layer.Data.Chunks.end(),
-                                   [&](const TChunk& c) { return has(c.Data); });
+    std::vector<std::vector<std::pair<int64_t, uint32_t>>> turned(tilesets.size());
+    TGIDRange owner;
+    ForEachCell(*FMap, [&](uint32_t cell) {
+        if (!hexagonal) {
+            diagonal = diagonal || (cell & DiagonalBit) != 0;
+            return;
         }
-    }
+        const uint32_t turning = cell >> EditorFlagShift;
+        const uint32_t hexTurn = turning & (Turn120 | TurnDiagonal);
+        const uint32_t gid = cell & EditorGIDMask;
+        if (hexTurn == 0 || hexTurn == (Turn120 | TurnDiagonal) || gid == 0)
+            return;
+        if (!owner.Contains(gid))
+            owner = FMap->GIDToTilesetRange(gid);
+        if (owner.Tileset)
+            turned[static_cast<std::size_t>(owner.Tileset - tilesets.data())].push_back({gid - owner.Tileset->FirstGID, turning});
+    });
     TEdges& reach = FSheets->Reach;
-    for (const TTileset& tileset : FMap->Tilesets()) {
+    for (std::size_t t = 0; t < tilesets.size(); ++t) {
+        const TTileset& tileset = tilesets[t];
         std::vector<std::string> unreadable;
         TTileSheet sheet = LoadTileSheet(tileset, assetRoot, FMap->SourceRoot(), unreadable);
         for (std::string& source : unreadable)
             FUnreadable.push_back({tileset.Name, std::move(source)});
         if (diagonal)
             AddTransposedCopy(sheet);
+        AddTurnedPieces(sheet, tileset, std::move(turned[t]));
+        for (const TTileSheet::TTurned& piece : sheet.Turned) {
+            reach.Left = std::min(reach.Left, static_cast<float>(piece.Place.Left));
+            reach.Top = std::min(reach.Top, static_cast<float>(piece.Place.Top));
+            reach.Right = std::max(reach.Right, static_cast<float>(piece.Place.Left + piece.Place.Width));
+            reach.Bottom = std::max(reach.Bottom, static_cast<float>(piece.Place.Top + piece.Place.Height));
+        }
         int32_t largestW = tileset.TileWidth, largestH = tileset.TileHeight;
         for (const TIntRect& r : sheet.CollectionTiles) {
             largestW = std::max(largestW, r.Width);

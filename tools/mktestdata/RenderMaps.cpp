@@ -12,6 +12,7 @@ namespace mktestdata {
 namespace {
 
 constexpr uint32_t Diagonal = 0x20000000u;
+constexpr uint32_t Turned120 = 0x10000000u;
 
 // 24 x 32 tiles (wider and taller than the 16 x 16 grid), 4 columns, 2 rows, margin 1, spacing 2.
 constexpr int SpriteWidth = 24, SpriteHeight = 32, SpriteColumns = 4, SpriteRows = 2;
@@ -75,10 +76,10 @@ void SpriteTileset(XmlWriter& w, int firstGid)
     w.Close();
 }
 
-// Cells using every tile, each of the eight turnings (mirror, flip, diagonal) somewhere, and empty
-// cells between. On hexagonal maps the diagonal bit turns a tile by 60 degrees, which the renderer
-// does not draw: their cells leave it out.
-Grid Cells(int width, int height, uint32_t seed, bool diagonals = true)
+// Cells using every tile, each of the sixteen turnings (mirror, flip, diagonal and bit 28, which
+// turns a tile by 120 degrees on hexagonal maps, where the diagonal bit turns it by 60) somewhere,
+// and empty cells between.
+Grid Cells(int width, int height, uint32_t seed)
 {
     Grid grid(width, height);
     for (int y = 0; y < height; ++y) {
@@ -86,9 +87,9 @@ Grid Cells(int width, int height, uint32_t seed, bool diagonals = true)
             const uint32_t h = Hash(x, y, seed);
             if (h % 5 == 0)
                 continue;
-            const uint32_t turning = static_cast<uint32_t>(x + y * width) % 8;
-            const uint32_t flags = (turning & 4 ? Mirrored : 0) | (turning & 2 ? Flipped : 0) |
-                                   (turning & 1 && diagonals ? Diagonal : 0);
+            const uint32_t turning = static_cast<uint32_t>(x + y * width) % 16;
+            const uint32_t flags = (turning & 8 ? Mirrored : 0) | (turning & 4 ? Flipped : 0) |
+                                   (turning & 2 ? Diagonal : 0) | (turning & 1 ? Turned120 : 0);
             grid.Set(x, y, (1 + (h >> 4) % (SpriteColumns * SpriteRows)) | flags);
         }
     }
@@ -135,7 +136,7 @@ void WriteOrientations(const std::filesystem::path& root)
             WriteMap(root, "hexagonal-" + suffix,
                      MapAttrs("hexagonal", 6, 5, x ? 28 : 24, x ? 24 : 28,
                               {{"renderorder", "right-down"}, {"hexsidelength", x ? 12 : 10}, {"staggeraxis", axis}, {"staggerindex", index}}),
-                     Cells(6, 5, 7, false), Cells(6, 5, 8, false));
+                     Cells(6, 5, 7), Cells(6, 5, 8));
         }
     }
 }
