@@ -325,9 +325,9 @@ void DrawQt(Row drawRows, TCompositing compositing, uint32_t modulation, bool ta
     });
 }
 
-// Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
-void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
-                   const TTexturedRect& rect, TCompositing compositing)
+// Draws `rect` as CompositeRect does, with Qt's arithmetic.
+void CompositeQtRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
+                     const TTexturedRect& rect, TCompositing compositing)
 {
     const int x0 = std::max(rect.X.Begin, bounds.Left);
     const int x1 = std::min(rect.X.End, bounds.Right);
@@ -335,12 +335,24 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
     const int y1 = std::min(rect.Y.End, bounds.Bottom);
     if (x0 >= x1 || y0 >= y1 || rect.X.Length <= 0 || rect.Y.Length <= 0)
         return;
-    const uint32_t colour = rect.Modulation;
-    if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid) {
-        DrawQt([&](auto compose) { DrawRows(target, texels, rect, x0, x1, y0, y1, compose); }, compositing, colour,
-               targetHasAlpha);
+    DrawQt([&](auto compose) { DrawRows(target, texels, rect, x0, x1, y0, y1, compose); }, compositing, rect.Modulation,
+           targetHasAlpha);
+}
+
+// Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
+void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
+                   const TTexturedRect& rect, TCompositing compositing)
+{
+    // Most quads of a run that is clipped miss the clip on the x axis, which is asked first, alone.
+    const int x0 = std::max(rect.X.Begin, bounds.Left);
+    const int x1 = std::min(rect.X.End, bounds.Right);
+    if (x0 >= x1)
         return;
-    }
+    const int y0 = std::max(rect.Y.Begin, bounds.Top);
+    const int y1 = std::min(rect.Y.End, bounds.Bottom);
+    if (y0 >= y1 || rect.X.Length <= 0 || rect.Y.Length <= 0)
+        return;
+    const uint32_t colour = rect.Modulation;
     if (colour == White && compositing == TCompositing::SourceOver) {
         // The common case, drawn without a look at the modulation per texel.
 #if defined(__SSE2__)
@@ -419,10 +431,35 @@ std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, con
     return drawn;
 }
 
+namespace {
+
+// The runs drawn with Qt's arithmetic, in a loop of their own so that the common run's stays as
+// tight as it is.
+[[gnu::noinline]] std::size_t CompositeQtQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
+                                               const TTexels& texels, int originX, int originY, const TRectQuad* quads,
+                                               std::size_t count, uint32_t modulation, TCompositing compositing)
+{
+    std::size_t drawn = 0;
+    TTexturedRect rect;
+    rect.Modulation = modulation;
+    for (const TRectQuad* q = quads; q != quads + count; ++q) {
+        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
+            continue;
+        CompositeQtRect(target, targetHasAlpha, bounds, texels, rect, compositing);
+        ++drawn;
+    }
+    return drawn;
+}
+
+} // namespace
+
 std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
                            const TTexels& texels, int originX, int originY, const TRectQuad* quads,
                            std::size_t count, uint32_t modulation, TCompositing compositing)
 {
+    if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid)
+        return CompositeQtQuads(target, targetHasAlpha, bounds, texels, originX, originY, quads, count, modulation,
+                                compositing);
     std::size_t drawn = 0;
     TTexturedRect rect;
     rect.Modulation = modulation;

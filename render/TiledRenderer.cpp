@@ -199,7 +199,7 @@ public:
     }
 
     template <typename Canvas>
-    static void Draw(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x, float y)
+    static void Draw(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x, float, float y)
     {
         if (!row.Run) [[likely]] {
             if (!e.Image) [[unlikely]]
