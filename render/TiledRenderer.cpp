@@ -124,9 +124,9 @@ template <typename Canvas>
                                             static_cast<float>(place.Width), static_cast<float>(place.Height)),
                        gfx::TColorRect::Solid(colour), gfx::TBlendingEffect::QtSolid);
     };
-    part(marker.FillSource, marker.FillPlace, m.FillColour);
-    for (const TIntRect& line : marker.Lines)
-        part(line, {0, 0, marker.Width, marker.Height}, m.LineColour);
+    part(marker.Fill.Source, marker.Fill.Place, m.FillColour);
+    for (const TMissingTileMarker::TPiece& line : marker.Lines)
+        part(line.Source, line.Place, m.LineColour);
 }
 
 template <typename Canvas>
