@@ -1,0 +1,153 @@
+#include "tiled/DecimalCells.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tiled {
+namespace {
+
+unsigned DigitAt(const char* p) { return static_cast<unsigned char>(*p) - unsigned{'0'}; }
+
+template <TDecimalForm Form> bool IsBlank(char c)
+{
+    if constexpr (Form == TDecimalForm::Csv)
+        return c == '\n' || c == '\r';
+    else
+        return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The bytes at `a` and `b` that differ among the first 16, one bit each, lowest first.
+unsigned DifferingBytes(const char* a, const char* b)
+{
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
+#else
+    unsigned mask = 0;
+    for (int half = 0; half < 2; ++half) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, a + 8 * half, 8);
+        std::memcpy(&y, b + 8 * half, 8);
+        uint64_t diff = x ^ y;
+        // One bit per byte that differs: its top bit after folding every bit of the byte into it.
+        diff |= diff >> 4;
+        diff |= diff >> 2;
+        diff |= diff >> 1;
+        diff &= 0x0101010101010101ull;
+        if constexpr (std::endian::native == std::endian::big)
+            diff = __builtin_bswap64(diff);
+        // Gather the eight low bits of the bytes into one byte.
+        mask |= static_cast<unsigned>((diff * 0x0102040810204080ull) >> 56) << (8 * half);
+    }
+    return mask;
+#endif
+}
+
+// How many copies of the `size` bytes at `unit` follow them, byte for byte, before `end`: the
+// text from `unit` on repeats with that period as far as it equals itself `size` bytes later.
+std::size_t CopiesOf(const char* unit, std::size_t size, const char* end)
+{
+    const char* same = unit;
+    while (static_cast<std::size_t>(end - same) >= size + 16) {
+        const unsigned differing = DifferingBytes(same, same + size);
+        if (differing != 0) {
+            same += std::countr_zero(differing);
+            break;
+        }
+        same += 16;
+    }
+    const auto equal = static_cast<std::size_t>(same - unit);
+    return equal < size ? 0 : equal / size;
+}
+
+template <TDecimalForm Form> bool ReadNumber(const char*& p, uint32_t& value)
+{
+    const char* q = p;
+    while (IsBlank<Form>(*q))
+        ++q;
+    unsigned digit = DigitAt(q);
+    if (digit > 9)
+        return false;
+    const char* const first = q;
+    uint64_t v = digit;
+    while ((digit = DigitAt(++q)) <= 9)
+        v = v * 10 + digit;
+    const std::ptrdiff_t digits = q - first;
+    // Longer runs (of leading zeros in CSV) are left to the caller's general rule.
+    if (digits >= 10 && (digits > 10 || v > 0xFFFFFFFFull))
+        return false;
+    if (Form == TDecimalForm::Json && *first == '0' && digits > 1)
+        return false;
+    while (IsBlank<Form>(*q))
+        ++q;
+    value = static_cast<uint32_t>(v);
+    p = q;
+    return true;
+}
+
+template <TDecimalForm Form>
+TDecimalRun DecodeUnits(const char* p, const char* const end, uint32_t* const out, const std::size_t maxUnits)
+{
+    std::size_t units = 0;
+    while (units < maxUnits) {
+        const char* const unit = p;
+        const char* q = p;
+        uint32_t value = 0;
+        if (!ReadNumber<Form>(q, value) || *q != ',')
+            break;
+        p = q + 1;
+        out[units++] = value;
+        const auto size = static_cast<std::size_t>(p - unit);
+        const std::size_t copies = std::min(CopiesOf(unit, size, end), maxUnits - units);
+        std::fill_n(out + units, copies, value);
+        units += copies;
+        p += copies * size;
+    }
+    return {p, units};
+}
+
+} // namespace
+
+std::size_t CountCommas(const char* p, std::size_t length)
+{
+    std::size_t total = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    while (length >= 16) {
+        // Byte-wide tallies, summed before any of them can pass 255.
+        const std::size_t blocks = std::min<std::size_t>(length / 16, 255);
+        __m128i tally = _mm_setzero_si128();
+        for (std::size_t i = 0; i < blocks; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            tally = _mm_sub_epi8(tally, _mm_cmpeq_epi8(bytes, comma));
+        }
+        const __m128i sums = _mm_sad_epu8(tally, _mm_setzero_si128());
+        total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        p += 16 * blocks;
+        length -= 16 * blocks;
+    }
+#endif
+    for (std::size_t i = 0; i < length; ++i)
+        total += p[i] == ',';
+    return total;
+}
+
+TDecimalRun DecodeDecimalUnits(TDecimalForm form, const char* p, const char* end, uint32_t* out, std::size_t maxUnits)
+{
+    return form == TDecimalForm::Csv ? DecodeUnits<TDecimalForm::Csv>(p, end, out, maxUnits)
+                                     : DecodeUnits<TDecimalForm::Json>(p, end, out, maxUnits);
+}
+
+bool DecodeLastDecimal(TDecimalForm form, const char*& p, uint32_t& value)
+{
+    return form == TDecimalForm::Csv ? ReadNumber<TDecimalForm::Csv>(p, value) : ReadNumber<TDecimalForm::Json>(p, value);
+}
+
+} // namespace tiled
