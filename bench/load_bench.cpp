@@ -320,6 +320,8 @@ void MeasureMemory(LoadCase& c)
     }
 }
 
+double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
 double ThreadMs()
 {
     timespec t{};
@@ -352,8 +354,8 @@ void RegisterCases(std::vector<LoadCase>& cases, Floors& floors, int repetitions
                                      })
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(false)
-            ->DisplayAggregatesOnly(true);
+            ->DisplayAggregatesOnly(true)
+            ->ComputeStatistics("min", Minimum);
     }
 }
 
@@ -386,7 +388,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            // One repetition reports its run; several, their aggregates, of which "min" keeps the
+            // least of each counter.
+            const bool single = run.run_type == Run::RT_Iteration;
+            const bool minimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+            if (run.error_occurred || !(single || minimum))
                 continue;
             for (const char* counter : {"load_ms", "floor_ms"}) {
                 const auto found = run.counters.find(counter);
