@@ -53,9 +53,17 @@ void TTiledMap::LoadFromJSON(const std::string& fileName)
 // it then; the map is left as the TMX reader leaves it for the same failure.
 void TJsonMapReader::LoadMap(TTiledMap& map, const std::string& fileName)
 {
-    JsonDocument document;
-    document.LoadFromFile(NativePath(fileName));
     TTiledMap read;
+    // The map reads with the documents the target keeps, tileset files included.
+    struct TLend {
+        TJsonDocuments& Kept;
+        TJsonDocuments& Used;
+        ~TLend() { Kept.Swap(Used); }
+    } lend{map.FJsonDocuments, read.FJsonDocuments};
+    lend.Kept.Swap(lend.Used);
+    const TJsonDocuments::TLease lease(read.FJsonDocuments);
+    JsonDocument& document = *lease;
+    document.LoadFromFile(NativePath(fileName), JsonCellText::TakenOut);
     read.FSourceRoot = map.FSourceRoot;
     // Keywords change only when the file names one.
     read.FOrientation = map.FOrientation;

@@ -2,6 +2,7 @@
 // The map document: a TMX or JSON map file and the tileset files it names, read into the map model.
 
 #include "tiled/Addressing.hpp"
+#include "tiled/JsonDocuments.hpp"
 #include "tiled/Model.hpp"
 
 #include <cstddef>
@@ -139,6 +140,8 @@ private:
     // The external tileset files read during the current load, whatever their format, by the
     // file itself (device and inode), so that every spelling of its name finds it.
     std::map<TFileIdentity, TTilesetFileRead> FTilesetFiles;
+    // The JSON documents of this map's loads, kept with their parsers' buffers for the next.
+    TJsonDocuments FJsonDocuments;
 };
 
 } // namespace tiled
