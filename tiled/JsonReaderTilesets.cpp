@@ -92,7 +92,8 @@ void TJsonMapReader::LoadTilesetFile(const std::string& fileName)
 
 void TJsonMapReader::LoadTemplateFile(TTiledMap::TTemplateFile& file)
 {
-    JsonDocument document;
+    const TJsonDocuments::TLease lease(FMap.FJsonDocuments);
+    JsonDocument& document = *lease;
     document.LoadFromFile(NativePath(file.FileName));
     const std::string folder = ExtractFilePath(file.FileName);
     bool typed = false;
