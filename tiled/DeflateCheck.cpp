@@ -170,9 +170,11 @@ private:
         return -1;
     }
 
-    std::array<uint16_t, MaxCodeLength + 1> FCounts{};
-    std::array<uint16_t, 288> FSymbols{}; // by codeword
-    std::array<uint16_t, 1 << LookupBits> FLookup{};
+    // Left unset until Build fills them: a walk makes two codes per call and most never need
+    // theirs.
+    std::array<uint16_t, MaxCodeLength + 1> FCounts;
+    std::array<uint16_t, 288> FSymbols; // by codeword
+    std::array<uint16_t, 1 << LookupBits> FLookup;
 };
 
 // Symbols with a meaning: literals, the end of the block and the lengths up to 285; distances up
