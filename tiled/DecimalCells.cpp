@@ -1,6 +1,7 @@
 #include "tiled/DecimalCells.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -49,6 +50,25 @@ unsigned DifferingBytes(const char* a, const char* b)
 #endif
 }
 
+// `a / b` for the short units of a run: a division takes tens of cycles, once a run, which for
+// the runs of a map's tiles costs more than finding them. A multiplication by 2^32 / b, rounded
+// up, is off by at most one, which the last step mends.
+std::size_t Quotient(std::size_t a, std::size_t b)
+{
+    if (b >= 64 || a >= (std::size_t{1} << 32))
+        return a / b;
+    static constexpr auto Reciprocals = [] {
+        std::array<uint64_t, 64> r{};
+        for (uint64_t d = 1; d < 64; ++d)
+            r[d] = ((uint64_t{1} << 32) + d - 1) / d;
+        return r;
+    }();
+    std::size_t q = static_cast<std::size_t>((a * Reciprocals[b]) >> 32);
+    if (q * b > a)
+        --q;
+    return q;
+}
+
 // How many copies of the `size` bytes at `unit` follow them, byte for byte, before `end`: the
 // text from `unit` on repeats with that period as far as it equals itself `size` bytes later.
 std::size_t CopiesOf(const char* unit, std::size_t size, const char* end)
@@ -63,7 +83,7 @@ std::size_t CopiesOf(const char* unit, std::size_t size, const char* end)
         same += 16;
     }
     const auto equal = static_cast<std::size_t>(same - unit);
-    return equal < size ? 0 : equal / size;
+    return equal < size ? 0 : Quotient(equal, size);
 }
 
 template <TDecimalForm Form> bool ReadNumber(const char*& p, uint32_t& value)
