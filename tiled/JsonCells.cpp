@@ -361,7 +361,7 @@ private:
 
 std::string_view TJsonCells::Keep(const char* text, std::size_t size)
 {
-    FShifts.clear();
+    FCuts.Clear();
     FArrays.clear();
     FStrings.clear();
     FNextArray = 0;
@@ -393,33 +393,24 @@ std::string_view TJsonCells::Take(char* text, std::size_t size, std::size_t padd
         }
         out = FCopy.get();
     }
-    // Removes the found insides, keeping the rest in order.
-    std::size_t kept = 0;
-    std::size_t read = 0;
-    std::size_t removed = 0;
-    for (TFound& f : found) {
-        std::memmove(out + kept, text + read, f.From - read);
-        kept += f.From - read;
-        removed += f.Length;
-        FShifts.push_back({kept, removed});
-        // The `[` or the opening quote lies just before the inside.
-        if (f.IsString)
-            FStrings.push_back({kept - 1, std::string_view(text + f.From, f.Length)});
+    std::vector<TTextCuts::TRange> ranges;
+    for (const TFound& f : found)
+        ranges.push_back({f.From, f.Length});
+    std::vector<std::size_t> at;
+    const std::size_t kept = FCuts.Compact(text, size, ranges, out, padding, at);
+    // The `[` or the opening quote lies just before each inside.
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found[i].IsString)
+            FStrings.push_back({at[i] - 1, std::string_view(text + found[i].From, found[i].Length)});
         else
-            FArrays.push_back({kept - 1, std::move(f.Cells)});
-        read = f.From + f.Length;
+            FArrays.push_back({at[i] - 1, std::move(found[i].Cells)});
     }
-    std::memmove(out + kept, text + read, size - read);
-    kept += size - read;
-    std::memset(out + kept, 0, padding);
     return {out, kept};
 }
 
 std::size_t TJsonCells::DocumentOffset(std::size_t at) const
 {
-    const auto after = std::upper_bound(FShifts.begin(), FShifts.end(), at,
-                                        [](std::size_t offset, const TShift& shift) { return offset < shift.At; });
-    return after == FShifts.begin() ? at : at + std::prev(after)->Removed;
+    return FCuts.DocumentOffset(at);
 }
 
 std::vector<int32_t>* TJsonCells::CellsAt(std::size_t at)

@@ -11,6 +11,8 @@
 // with escapes, text that is not JSON) stays in the text, for the JSON layer to read or reject
 // exactly as before; so does all that follows the first break of the JSON structure found here.
 
+#include "tiled/TextCuts.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,17 +51,11 @@ private:
         std::size_t At; // of its opening quote in the text left
         std::string_view Text;
     };
-    // Where each inside taken out was in the text left, and how many bytes were taken out up to
-    // and with it.
-    struct TShift {
-        std::size_t At;
-        std::size_t Removed;
-    };
     struct TFound;
     class TScanner;
 
 
-    std::vector<TShift> FShifts;
+    TTextCuts FCuts;
     std::vector<TArray> FArrays;
     std::vector<TString> FStrings;
     std::size_t FNextArray = 0; // the reader meets arrays in file order: where to look first
