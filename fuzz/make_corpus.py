@@ -8,14 +8,15 @@ usage: make_corpus.py TESTDATA_DIR OUT_DIR [TARGET...]  -> OUT_DIR/TARGET/ for e
   decoders  every `data` element: one byte naming the decoder (0 Base64, 1 Base64 of zlib, 2 zlib,
             3 gzip, 4 zstd, 5 CSV; plus 8 when the element's chunks follow, split at '|'), then
             the text (Base64, CSV) or the compressed bytes (zlib, gzip, zstd); compressed data also
-            gives a Base64 seed of its text."""
+            gives a Base64 seed of its text. Every JSON map after a 6 and every map after a 15 (7
+            and 8: made large), for the readings with and without the cell text taken out."""
 import base64
 import os
 import pathlib
 import sys
 import xml.etree.ElementTree as ET
 
-BASE64, BASE64_ZLIB, ZLIB, GZIP, ZSTD, CSV = 0, 1, 2, 3, 4, 5
+BASE64, BASE64_ZLIB, ZLIB, GZIP, ZSTD, CSV, JSON_CELLS, XML_CELLS = 0, 1, 2, 3, 4, 5, 6, 7
 CHUNKS = 8
 COMPRESSIONS = {"zlib": ZLIB, "gzip": GZIP, "zstd": ZSTD}
 
@@ -42,11 +43,13 @@ def seeds(testdata):
     for path in sorted(testdata.rglob("*")):
         if path.suffix == ".tmj":
             yield "json", path.name, path.read_bytes()
+            yield "decoders", f"{path.stem}-json-cells", bytes([JSON_CELLS]) + path.read_bytes()
         if path.suffix not in (".tmx", ".tsx"):
             continue
         stem = str(path.relative_to(testdata).with_suffix("")).replace(os.sep, "-")
         root = ET.parse(path).getroot()
         yield path.suffix[1:], path.name, path.read_bytes()
+        yield "decoders", f"{stem}-xml-cells", bytes([XML_CELLS | CHUNKS]) + path.read_bytes()
         if path.suffix == ".tmx":
             for i, tileset in enumerate(root.iter("tileset")):
                 if tileset.get("source") is None:

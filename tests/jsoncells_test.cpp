@@ -2,6 +2,7 @@
 // strings are taken, where the text left says they were, and that a map reads exactly as it
 // reads with every cell left in the text, whatever is wrong with it.
 #include "tests/BadInputTable.hpp"
+#include "testsupport/CellTextReadings.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Json.hpp"
 #include "tiled/JsonCells.hpp"
@@ -104,74 +105,9 @@ TEST(JsonCells, DataStringsAreTakenWhenTheyAreMostOfTheFile)
     }
 }
 
-// Reads a document as the map reader does its cells (AppendUInt32Patterns and GetString for
-// each "data" of a layer or chunk) and everything else as compact JSON, into one text that ends
-// with the error, if any.
-class Reader {
-public:
-    explicit Reader(JsonDocument& document) : FDocument(document) {}
-
-    std::string Read()
-    {
-        try {
-            JsonValue root = FDocument.Root();
-            if (root.IsObject())
-                Object(root, true);
-            else
-                FOut += root.ToJsonText();
-            FDocument.Finish();
-        } catch (const Error& e) {
-            FOut += " | " + std::string(e.what());
-        }
-        return FOut;
-    }
-
-private:
-    // `layer`: an object whose "layers", "chunks" and "data" are what the reader reads so.
-    void Object(JsonValue& object, bool root)
-    {
-        FOut += '{';
-        for (JsonMember member : object.Fields()) {
-            FOut += std::string(member.Key) + ':';
-            if ((member.Key == "layers" || (!root && member.Key == "chunks")) && member.Value.IsArray()) {
-                FOut += '[';
-                for (JsonValue item : member.Value.Items()) {
-                    if (item.IsObject())
-                        Object(item, false);
-                    else
-                        FOut += item.ToJsonText();
-                    FOut += ',';
-                }
-                FOut += ']';
-            } else if (!root && member.Key == "data" && member.Value.IsArray()) {
-                std::vector<int32_t> cells{42};
-                const bool fits = member.Value.AppendUInt32Patterns(cells, 6);
-                for (const int32_t cell : cells)
-                    FOut += std::to_string(cell) + ' ';
-                FOut += fits ? "" : "(limit)";
-            } else if (!root && member.Key == "data" && member.Value.IsString()) {
-                FOut += '<' + std::string(member.Value.GetString()) + '>';
-            } else {
-                FOut += member.Value.ToJsonText();
-            }
-            FOut += ',';
-        }
-        FOut += '}';
-    }
-
-    JsonDocument& FDocument;
-    std::string FOut;
-};
-
 std::string ReadWith(const std::string& text, JsonCellText cells)
 {
-    JsonDocument document;
-    try {
-        document.LoadFromString(text, "t.json", cells);
-    } catch (const Error& e) {
-        return std::string("load | ") + e.what();
-    }
-    return Reader(document).Read();
+    return testsupport::JsonCellReading::Of(text, cells);
 }
 
 // Every form of a layer's "data", sound or not, read through the cells taken out and with every

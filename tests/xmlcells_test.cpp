@@ -1,11 +1,9 @@
 // The cell text of TMX files taken out before pugixml parses the rest: which texts are taken, and
 // that every element's text and every parse error is what pugixml itself reads in the whole file.
-#include "tiled/Errors.hpp"
-#include "tiled/Xml.hpp"
+#include "testsupport/CellTextReadings.hpp"
 #include "tiled/XmlCells.hpp"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <string>
 #include <vector>
@@ -65,54 +63,8 @@ TEST(XmlCells, PlainTextsOfDataAndChunkElementsAreTaken)
     EXPECT_TRUE(TakenTexts("<map><data>" + b64 + "</data></map>").empty());
 }
 
-// Every element's name and text, depth first, as our XML layer reads them.
-void Walk(const XmlNode& node, std::string& out)
-{
-    std::string scratch;
-    out += '<' + std::string(node.Name()) + '>' + std::string(node.Text(scratch)) + '|';
-    for (const XmlNode child : node.Children())
-        Walk(child, out);
-}
-
-std::string ReadByLayer(const std::string& text)
-{
-    XmlDocument document;
-    try {
-        document.LoadFromString(text, "t.tmx");
-    } catch (const XmlError& e) {
-        return e.what();
-    }
-    std::string out;
-    if (document.Root())
-        Walk(document.Root(), out);
-    return out;
-}
-
-// The same, read by pugixml alone from the whole text.
-void Walk(const pugi::xml_node& node, std::string& out)
-{
-    out += '<' + std::string(node.name()) + '>';
-    for (const pugi::xml_node child : node.children())
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-    out += '|';
-    for (const pugi::xml_node child : node.children())
-        if (child.type() == pugi::node_element)
-            Walk(child, out);
-}
-
-std::string ReadByPugixml(const std::string& text)
-{
-    pugi::xml_document document;
-    std::string copy = text; // parsed in place, as the XML layer parses, its terminator after it
-    const pugi::xml_parse_result result = document.load_buffer_inplace(copy.data(), copy.size());
-    if (result.status != pugi::status_ok && result.status != pugi::status_no_document_element)
-        return "t.tmx: XML parse error: " + std::string(result.description()) + " at offset " + std::to_string(result.offset);
-    std::string out;
-    if (document.document_element())
-        Walk(document.document_element(), out);
-    return out;
-}
+std::string ReadByLayer(const std::string& text) { return testsupport::XmlTextReading::ByReader(text); }
+std::string ReadByPugixml(const std::string& text) { return testsupport::XmlTextReading::ByPugixml(text); }
 
 TEST(XmlCells, EveryDocumentReadsAsPugixmlReadsItWhole)
 {
