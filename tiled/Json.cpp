@@ -297,7 +297,6 @@ void JsonAccess::Walk(JsonValue& v, std::string* out)
 {
     switch (v.kind_) {
     case JsonKind::Array: {
-        CheckDepth(v);
         if (out)
             *out += '[';
         if (const std::vector<int32_t>* cells = out ? TakenCells(v, Value(v).raw_json_token().data()) : nullptr) {
@@ -319,7 +318,6 @@ void JsonAccess::Walk(JsonValue& v, std::string* out)
         return;
     }
     case JsonKind::Object: {
-        CheckDepth(v);
         if (out)
             *out += '{';
         bool first = true;
@@ -620,6 +618,7 @@ JsonValue::Elements JsonValue::Items()
 {
     if (kind_ != JsonKind::Array)
         RaiseKind("an array");
+    JsonAccess::CheckDepth(*this);
     Elements elements;
     elements.array_ = *this;
     return elements;
@@ -629,6 +628,7 @@ JsonValue::Members JsonValue::Fields()
 {
     if (kind_ != JsonKind::Object)
         RaiseKind("an object");
+    JsonAccess::CheckDepth(*this);
     Members members;
     members.object_ = *this;
     return members;
@@ -761,9 +761,9 @@ void JsonDocument::Parse(std::string sourceName, JsonCellText cells)
     p.parsedText = cells == JsonCellText::TakenOut ? p.cells.Take(text, length, simdjson::SIMDJSON_PADDING)
                                                   : p.cells.Keep(text, length);
     const std::size_t size = p.parsedText.size();
-    // The walk stops past MaxDepth itself; simdjson's own checks (in builds without NDEBUG) must
-    // not stop it first. The parser's buffers are kept for every later load they are large
-    // enough for.
+    // Every array and object the reader opens, read or stepped over, stops past MaxDepth itself;
+    // simdjson's own checks (in builds without NDEBUG) must not stop it first. The parser's
+    // buffers are kept for every later load they are large enough for.
     if (size > p.parser.capacity() || p.parser.capacity() == 0 || p.parser.max_depth() != MaxDepth + 2) {
         if (auto error = p.parser.allocate(size, MaxDepth + 2))
             JsonAccess::RaiseParse(p, error, std::nullopt);

@@ -95,7 +95,7 @@ void TJsonMapReader::LoadTemplateFile(TTiledMap::TTemplateFile& file)
     const TJsonDocuments::TLease lease(FMap.FJsonDocuments);
     JsonDocument& document = *lease;
     document.LoadFromFile(NativePath(file.FileName));
-    const std::string folder = ExtractFilePath(file.FileName);
+    const std::string& folder = FMap.FLoad.Folder; // the template's own
     bool typed = false;
     bool isTemplate = false;
     JsonValue root = document.Root();

@@ -5,6 +5,7 @@
 #include "tiled/XmlCells.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ private:
         const char* value;
     };
     static constexpr int KeptMax = 12;
+    // The first letters of the kept names, a bit each (letter case ignored; one bit for all
+    // other characters), so that most lookups of an attribute the element lacks compare nothing.
+    static uint32_t InitialBit(char c);
+    mutable uint32_t initials_ = 0;
     mutable int kept_ = 0;
     mutable bool walkStarted_ = false;
     mutable pugi::xml_attribute_struct* nextToWalk_ = nullptr;
