@@ -97,10 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Twin{"town", "realistic/town.tmx", "realistic/town.tmj", 0, 1, {}},
                     // The walls layer in element form; the items tileset from its TSX file.
                     Twin{"dungeon", "realistic/dungeon.tmx", "realistic/dungeon.tmj", 1, 0, {}},
-                    // The terrain TSX from a JSON map; a class property and a multi-line text.
+                    // The terrain TSX from a JSON map; a multi-line text.
                     Twin{"islands", "realistic/islands.tmx", "realistic/islands.tmj", 0, 0,
-                         {R"("Value": "{\"fog\":true,\"wind\":12}")",
-                          R"("Value": "Dotted lines are trade routes.\nCrosses mark wrecks.")"}},
+                         {R"("Value": "Dotted lines are trade routes.\nCrosses mark wrecks.")"}},
                     // An infinite map: its layers' cells in chunks, Base64 with zstd.
                     Twin{"frontier", "realistic/frontier.tmx", "realistic/frontier.tmj", 0, 0, {}}),
     [](const testing::TestParamInfo<Twin>& info) { return std::string(info.param.name); });

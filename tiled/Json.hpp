@@ -92,10 +92,11 @@ public:
 
     class Elements;
     class Members;
-    // The elements of this array, in file order; raises FormatError when this is not an array.
+    // The elements of this array, in file order; raises FormatError when this is not an array,
+    // and JsonError when it lies deeper than 1024 levels.
     Elements Items();
     // The members of this object, in file order, a key written twice coming twice; raises
-    // FormatError when this is not an object.
+    // FormatError when this is not an object, and JsonError when it lies deeper than 1024 levels.
     Members Fields();
 
 private:
@@ -208,5 +209,11 @@ private:
     void Parse(std::string sourceName);
     std::unique_ptr<Parsed> parsed_;
 };
+
+// Compact JSON text as ToJsonText writes it, for values that come from elsewhere: a string
+// quoted and escaped; a number written as `text` (by JSON's grammar) in the form the walk gives
+// it, false for text that is no JSON number.
+void AppendJsonString(std::string& out, std::string_view text);
+bool AppendJsonNumber(std::string& out, std::string_view text);
 
 } // namespace tiled

@@ -5,6 +5,7 @@
 #include "tiled/Geometry.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -190,6 +191,10 @@ struct TLayer {
     int32_t NewTiledObject();
 };
 
+// Whether the layer at `index` is shown: it and every group above it are visible, as the editor
+// has it. A `Parent` that is not an earlier layer of the list counts as none.
+bool ShownWithItsGroups(const std::vector<TLayer>& layers, std::size_t index);
+
 struct TFrame {
     int32_t TileId = 0;
     int32_t Duration = 0;
@@ -255,6 +260,16 @@ struct TWangSet {
     std::vector<TWangColor> Colors;
     std::vector<TWangTile> WangTiles;
 };
+
+// How many tiles fit along one side of a tileset image, by the rule the Tiled editor uses: the
+// margin once before the first tile, the spacing only between tiles. A tile size of 0 counts none.
+inline int32_t TilesThatFit(int32_t imageExtent, int32_t tileExtent, int32_t margin, int32_t spacing)
+{
+    const int64_t step = int64_t{tileExtent} + spacing;
+    if (tileExtent == 0 || step == 0)
+        return 0;
+    return static_cast<int32_t>((int64_t{imageExtent} - margin + spacing) / step);
+}
 
 // The fields of a tileset that place its tiles in its image.
 struct TTileGeometry {
