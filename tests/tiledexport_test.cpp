@@ -64,6 +64,20 @@ const Allowance TiledExport[] = {
     {"NextLayerId", Leeway::FilledIn, "the editor counts the ids it has given"},
     {"*Objects[*].Width", Leeway::FilledIn, "a tile object without a size takes its tile's"},
     {"*Objects[*].Height", Leeway::FilledIn, "a tile object without a size takes its tile's"},
+    // What Tiled 1.9 and later added, which 1.8 does not know and drops.
+    {"Class", Leeway::Dropped, "classes came with Tiled 1.9"},
+    {"*.Class", Leeway::Dropped, "classes came with Tiled 1.9"},
+    {"*Objects[*].Type_", Leeway::Dropped, "an object's class in \"class\" came with Tiled 1.9"},
+    {"Tilesets[*].Tiles[*].Type_", Leeway::Dropped, "a tile's class in \"class\" came with Tiled 1.9"},
+    {"Tilesets[*].TileRenderSize", Leeway::Dropped, "tile render sizes came with Tiled 1.9"},
+    {"Tilesets[*].FillMode", Leeway::Dropped, "fill modes came with Tiled 1.9"},
+    {"Tilesets[*].Tiles[*].ImageRect", Leeway::Dropped, "tiles cut from an image by a rectangle came with Tiled 1.9"},
+    {"*Properties[*].PropertyType", Leeway::Dropped,
+     "the editor keeps no property type it finds no definition of, and the definitions live in a project"},
+    // What 1.8 knows but does not write into a JSON export.
+    {"Layers[*].Locked", Leeway::Dropped, "the JSON export writes no layer's lock"},
+    {"Layers[*].RepeatX", Leeway::Dropped, "the JSON export writes no image layer's repeat"},
+    {"Layers[*].RepeatY", Leeway::Dropped, "the JSON export writes no image layer's repeat"},
     {"Version", Leeway::AnyValue, "the export is in the format of Tiled 1.8"},
     {"TiledVersion", Leeway::AnyValue, "the export names the editor that wrote it"},
 };
@@ -84,6 +98,17 @@ const MapAllowance TiledExportOfMap[] = {
     // "animation-delayN" (in hundredths of a second), which the editor turns into animations.
     {"realmaps/sot-goldenfields/maps/goldenfields/main.tmx",
      {"Tilesets[*].Tiles[*].Animation*", Leeway::FilledIn, "animation properties turned into an animation"}},
+    // Without sub-rectangles (Tiled 1.9) each tile of the collection is its whole 64 x 48 image,
+    // and the editor makes a collection's tile size that of its largest tile.
+    {"testdata/format/tilesets.tm*", {"Tilesets[1].TileWidth", Leeway::Matching, "tiles are whole images", "32", "64"}},
+    {"testdata/format/tilesets.tm*", {"Tilesets[1].TileHeight", Leeway::Matching, "tiles are whole images", "32", "48"}},
+    // A class property without members, whose class the editor has no definition of, comes back
+    // as an empty string.
+    {"testdata/format/objects.tm*",
+     {"Layers[0].Objects[0].Properties[\"empty\"].Value", Leeway::Matching, "an empty class", "\"{}\"", "\"\""}},
+    {"testdata/format/objects.tm*",
+     {"Layers[0].Objects[0].Properties[\"empty\"].AType", Leeway::Matching, "an empty class", "\"class\"",
+      "\"string\""}},
 };
 
 // Maps that use what the readers do not read yet: the comparison waits for them.
@@ -94,6 +119,9 @@ struct Pending {
 
 const Pending PendingReading[] = {
     {"testdata/realistic/islands.tmx", "a class property's members from TMX"},
+    {"testdata/format/objects.tmx", "a class property's members from TMX"},
+    {"testdata/format/templates.tmx", "templates"},
+    {"testdata/format/templates.tmj", "templates"},
     {"realmaps2/tileson-ultimate/test-maps/ultimate_test.tmx", "templates"},
 };
 
@@ -185,7 +213,7 @@ std::vector<Allowance> AllowancesFor(const MapFile& map)
 {
     std::vector<Allowance> rules(std::begin(TiledExport), std::end(TiledExport));
     for (const MapAllowance& m : TiledExportOfMap)
-        if (map.relative == m.Map)
+        if (testsupport::GlobMatches(m.Map, map.relative))
             rules.push_back(m.Rule);
     return rules;
 }
