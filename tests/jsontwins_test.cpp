@@ -51,7 +51,7 @@ struct Twin {
     int tjTemplates = 0;
     int txTemplates = 0;
     // Values the TMX reader leaves empty, as they read from JSON.
-    std::vector<std::string> jsonOnlyValues;
+    std::vector<std::string> jsonOnlyValues = {};
     // What the map uses that the readers do not read yet.
     const char* pending = nullptr;
 };

@@ -123,6 +123,8 @@ const Pending PendingReading[] = {
     {"testdata/format/templates.tmx", "templates"},
     {"testdata/format/templates.tmj", "templates"},
     {"realmaps2/tileson-ultimate/test-maps/ultimate_test.tmx", "templates"},
+    {"realmaps2/dot-layers/map-with-many-layers.tmx", "templates"},
+    {"realmaps2/dot-layers-json/map-with-many-layers.tmj", "templates"},
 };
 
 struct MapFile {
