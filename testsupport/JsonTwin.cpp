@@ -377,8 +377,10 @@ Node Object(const pugi::xml_node& element, const SourceRename& rename, bool inTe
         if (rename)
             object.Set("template", Node::String(rename(element.attribute("template").value())));
     } else {
-        for (const char* key : {"name", "type"})
-            object.Default(key, Node::String(""));
+        // Tiled 1.9 wrote an object's class as "class" in place of "type".
+        object.Default("name", Node::String(""));
+        if (element.attribute("class").empty())
+            object.Default("type", Node::String(""));
         for (const char* key : {"x", "y", "width", "height", "rotation"})
             if (!inTemplate || (key != std::string_view("x") && key != std::string_view("y")))
                 object.Default(key, Node::Integer(0));
