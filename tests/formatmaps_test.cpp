@@ -159,7 +159,6 @@ TEST(FormatMaps, RepeatedImageLayersAndLockedLayers)
 
 TEST(FormatMaps, PropertyTypesAndClassValues)
 {
-    SKIP_UNTIL_READ("property types and class values from TMX");
     const auto property = [](const char* name) {
         return [name](const TTiledMap& m) { return TypeAndValue(m.Layers().at(0).Objects.at(0).Properties, name); };
     };
@@ -178,7 +177,6 @@ TEST(FormatMaps, PropertyTypesAndClassValues)
 // The sign template numbers blocks.tsx from 21: its gid 32 (Flag, local 11, mirrored) becomes 12.
 TEST(FormatMaps, TemplateTilesFollowTheMapsTilesets)
 {
-    SKIP_UNTIL_READ("templates");
     for (const char* format : Formats) {
         SCOPED_TRACE(format);
         const auto map = Load(std::string("format/templates") + format);

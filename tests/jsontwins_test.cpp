@@ -99,17 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Twin{"dungeon", "realistic/dungeon.tmx", "realistic/dungeon.tmj", 1},
                     // The terrain TSX from a JSON map; a class property and a multi-line text.
                     Twin{"islands", "realistic/islands.tmx", "realistic/islands.tmj", 0, 0, 0, 0,
-                         {R"("{\"fog\":true,\"wind\":12}")",
-                          R"("Dotted lines are trade routes.\nCrosses mark wrecks.")"}},
+                         {R"("Dotted lines are trade routes.\nCrosses mark wrecks.")"}},
                     // An infinite map: its layers' cells in chunks, Base64 with zstd.
                     Twin{"frontier", "realistic/frontier.tmx", "realistic/frontier.tmj"},
                     // Groups three deep, hidden, tinted, with parallax and fractional offsets.
                     Twin{"groups", "format/groups.tmx", "format/groups.tmj"},
-                    // Templates of both formats, each named in the other format by the twin.
-                    Twin{"templates", "format/templates.tmx", "format/templates.tmj", 0, 0, 4, 4, {}, "templates"},
+                    // Templates of both formats, each named in the other format by the twin: sign (twice),
+                    // zone (twice) and spawn as .tx from TMX, coins, note and route as .tj.
+                    Twin{"templates", "format/templates.tmx", "format/templates.tmj", 0, 0, 5, 3},
                     // Every kind of object, text in full, class and enum properties.
-                    Twin{"objects", "format/objects.tmx", "format/objects.tmj", 0, 0, 0, 0, {},
-                         "a class property's members from TMX"},
+                    Twin{"objects", "format/objects.tmx", "format/objects.tmj"},
                     Twin{"hexagonal_x", "format/hexagonal_x.tmx", "format/hexagonal_x.tmj"},
                     Twin{"hexagonal_y", "format/hexagonal_y.tmx", "format/hexagonal_y.tmj"},
                     Twin{"staggered", "format/staggered.tmx", "format/staggered.tmj"},

@@ -117,15 +117,7 @@ struct Pending {
     std::string_view Feature;
 };
 
-const Pending PendingReading[] = {
-    {"testdata/realistic/islands.tmx", "a class property's members from TMX"},
-    {"testdata/format/objects.tmx", "a class property's members from TMX"},
-    {"testdata/format/templates.tmx", "templates"},
-    {"testdata/format/templates.tmj", "templates"},
-    {"realmaps2/tileson-ultimate/test-maps/ultimate_test.tmx", "templates"},
-    {"realmaps2/dot-layers/map-with-many-layers.tmx", "templates"},
-    {"realmaps2/dot-layers-json/map-with-many-layers.tmj", "templates"},
-};
+const std::vector<Pending> PendingReading = {};
 
 struct MapFile {
     std::string relative; // "testdata/desert.tmx", "realmaps/iso/iso.tmx"

@@ -827,4 +827,35 @@ const std::string& JsonDocument::SourceName() const
     return parsed_->sourceName;
 }
 
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    AppendQuoted(out, text);
+}
+
+bool AppendJsonNumber(std::string& out, std::string_view text)
+{
+    if (!IsJsonNumber(text))
+        return false;
+    const char* const end = text.data() + text.size();
+    int64_t integer = 0;
+    if (const auto r = std::from_chars(text.data(), end, integer); r.ec == std::errc() && r.ptr == end) {
+        AppendNumber(out, integer);
+        return true;
+    }
+    uint64_t unsignedInteger = 0;
+    if (const auto r = std::from_chars(text.data(), end, unsignedInteger); r.ec == std::errc() && r.ptr == end) {
+        AppendNumber(out, unsignedInteger);
+        return true;
+    }
+    // An integer past 64 bits is no double to the walk either.
+    const bool integerForm = text.find_first_of(".eE") == std::string_view::npos;
+    double number = 0.0;
+    if (const auto r = std::from_chars(text.data(), end, number); !integerForm && r.ec == std::errc() && r.ptr == end) {
+        AppendNumber(out, number);
+        return true;
+    }
+    out += text; // past the range of a double: kept as written, as the walk keeps it
+    return true;
+}
+
 } // namespace tiled

@@ -209,4 +209,10 @@ private:
     std::unique_ptr<Parsed> parsed_;
 };
 
+// Compact JSON text as ToJsonText writes it, for values that come from elsewhere: a string
+// quoted and escaped; a number written as `text` (by JSON's grammar) in the form the walk gives
+// it, false for text that is no JSON number.
+void AppendJsonString(std::string& out, std::string_view text);
+bool AppendJsonNumber(std::string& out, std::string_view text);
+
 } // namespace tiled

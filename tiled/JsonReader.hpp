@@ -26,11 +26,14 @@ public:
     explicit TJsonMapReader(TTiledMap& map) : FMap(map) {}
 
     // LoadFromJSON's work once `map` is inactive and its source root set: the file, the map's
-    // members, the root check, and the map's contents replaced.
+    // members read into it, and the root check, which puts back what it held where the file
+    // holds no map.
     static void LoadMap(TTiledMap& map, const std::string& fileName);
     // Appends one tileset read from the root of a JSON tileset file, named by a map of either
     // format. Its tiles' collision groups are appended to the map's layers.
     void LoadTilesetFile(const std::string& fileName);
+    // Fills `file` from a JSON template file: its object and the tileset files it names.
+    void LoadTemplateFile(TTiledMap::TTemplateFile& file);
 
 private:
     // The types of the properties written in the older name -> value form, which an object gives
@@ -100,6 +103,9 @@ private:
     void FinishTileset(TTileset& tileset, TTilesetParts& parts);
     void ReadTiles(JsonValue element, TTileset& tileset, TTilesetParts& parts);
     void ReadTile(JsonValue element, TTile& tile);
+    // A collision group just read into `tile`, one of the last tileset's.
+    void NoteCollisionCopy(const TTile& tile);
+    void SortTilesById(TTileset& tileset);
     void ReadTerrain(JsonValue element, TVector4Integer& terrain);
     void ReadAnimation(JsonValue element, std::vector<TFrame>& frames);
     void ReadTileOffset(JsonValue element, TVector2Integer& offset);
@@ -117,7 +123,8 @@ private:
     void ReadData(TLayerParts& parts, TData& data);
     static void DecodeDataMember(TDataMember& member, TDataDecoder& decoder, bool base64, std::size_t expectedCells,
                                  std::vector<int32_t>& cells);
-    void ReadObject(JsonValue element, TTiledObject& object);
+    // Returns which of the values a template gives the object it wrote itself.
+    uint16_t ReadObject(JsonValue element, TTiledObject& object);
     void ReadText(JsonValue element, TText& text);
     void ReadPoints(JsonValue element, std::vector<TPoint2f>& points);
     void ReadProperties(JsonValue element, std::vector<TProperty>& list);
@@ -127,8 +134,8 @@ private:
     // come first, while a JSON map's "layers" come before its "tilesets".
     void MoveCollisionGroups(std::size_t first);
 
-    // Moves a map's contents (all but its source root and state) into another.
-    static void Adopt(TTiledMap& from, TTiledMap& to);
+    // Whether the root of a document whose walk failed is a map, by a look at it.
+    static bool RootIsMap(JsonDocument& document);
 
     TTiledMap& FMap;
     std::size_t FCollisionGroupsEnd = 0;

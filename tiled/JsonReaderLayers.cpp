@@ -112,8 +112,10 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner, int32_t parent
             parts.DrawOrderGiven = true;
         } else if (key == "objects") {
             for (JsonValue item : value.Items()) {
-                const int32_t i = layer.NewTiledObject();
-                ReadObject(item, layer.Objects[static_cast<std::size_t>(i)]);
+                const auto i = static_cast<std::size_t>(layer.NewTiledObject());
+                const uint16_t given = ReadObject(item, layer.Objects[i]);
+                if (!layer.Objects[i].Template.empty())
+                    FMap.NoteTemplateInstance(index, i, given);
             }
         } else {
             ReadImageMember(member, layer.Image, parts.Image);
@@ -161,6 +163,7 @@ void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, std::size_t 
 void TJsonMapReader::DropLayersFrom(std::size_t first)
 {
     FMap.FLayers.erase(FMap.FLayers.begin() + static_cast<std::ptrdiff_t>(first), FMap.FLayers.end());
+    FMap.ReadRemoved(first, FMap.FTilesets.size());
 }
 
 // Cells as numbers are read at once; Base64 text waits for its encoding and compression. A
@@ -246,12 +249,13 @@ void TJsonMapReader::DecodeDataMember(TDataMember& member, TDataDecoder& decoder
 }
 
 // An object without a shape is a rectangle; with several, the last one decides.
-void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
+uint16_t TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
 {
+    using G = TTiledMap::TObjectGiven;
     object.Visible = true;
     object.Primitive = TTileObjectPrimitive::topRectangle;
     TPropertyTypes types;
-    bool typeGiven = false;
+    uint16_t given = 0;
     for (JsonMember member : element.Fields()) {
         const std::string_view key = member.Key;
         JsonValue& value = member.Value;
@@ -259,21 +263,26 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
             ReadInt(value, object.Id, 0);
         } else if (key == "name") {
             object.Name = value.GetString();
+            given |= G::ogName;
         } else if (key == "type") {
             object.Type_ = value.GetString();
-            typeGiven = true;
+            given |= G::ogType;
         } else if (key == "class") {
             // Written in place of "type" from Tiled 1.9 on.
-            if (!typeGiven)
+            if ((given & G::ogType) == 0)
                 object.Type_ = value.GetString();
+            given |= G::ogType;
         } else if (key == "template") {
             object.Template = value.GetString();
         } else if (key == "point") {
-            if (value.GetBool())
+            if (value.GetBool()) {
                 object.Primitive = TTileObjectPrimitive::topPoint;
+                given |= G::ogShape;
+            }
         } else if (key == "text") {
             object.Primitive = TTileObjectPrimitive::topText;
             ReadText(value, object.Text);
+            given |= G::ogText;
         } else if (key == "x") {
             ReadFloat(value, object.X, 0.0f);
         } else if (key == "y") {
@@ -284,26 +293,33 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
             ReadFloat(value, object.Height, 0.0f);
         } else if (key == "rotation") {
             ReadFloat(value, object.Rotation, 0.0f);
+            given |= G::ogRotation;
         } else if (key == "gid") {
             // The tile id rule: the cell value's 32-bit pattern, 0 for a number that is none.
             uint32_t gid = 0;
             value.TryGetUInt32(gid);
             object.GId = static_cast<int32_t>(gid);
+            given |= G::ogGid;
         } else if (key == "visible") {
             object.Visible = value.GetBool();
+            given |= G::ogVisible;
         } else if (key == "properties") {
             ReadProperties(value, object.Properties);
         } else if (key == "propertytypes") {
             types.Read(value);
         } else if (key == "ellipse") {
-            if (value.GetBool())
+            if (value.GetBool()) {
                 object.Primitive = TTileObjectPrimitive::topEllipse;
+                given |= G::ogShape;
+            }
         } else if (key == "polygon" || key == "polyline") {
             object.Primitive = key == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
             ReadPoints(value, object.Points);
+            given |= G::ogShape;
         }
     }
     types.ApplyTo(object.Properties);
+    return given;
 }
 
 void TJsonMapReader::ReadText(JsonValue element, TText& text)

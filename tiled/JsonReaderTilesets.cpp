@@ -56,6 +56,7 @@ void TJsonMapReader::ReadTileset(JsonValue element)
     const int32_t firstGid = tileset.FirstGID;
     FMap.FTilesets.pop_back();
     FMap.FLayers.erase(FMap.FLayers.begin() + static_cast<std::ptrdiff_t>(layersBefore), FMap.FLayers.end());
+    FMap.ReadRemoved(layersBefore, FMap.FTilesets.size());
     FMap.LoadExternalTileset(FMap.FSourceRoot + std::string(source));
     TTileset& loaded = FMap.FTilesets.back();
     loaded.FirstGID = firstGid;
@@ -84,6 +85,43 @@ void TJsonMapReader::LoadTilesetFile(const std::string& fileName)
     }
     FinishTileset(tileset, parts);
     document.Finish();
+}
+
+void TJsonMapReader::LoadTemplateFile(TTiledMap::TTemplateFile& file)
+{
+    JsonDocument document;
+    document.LoadFromFile(NativePath(file.FileName));
+    const std::string folder = ExtractFilePath(file.FileName);
+    bool typed = false;
+    bool isTemplate = false;
+    JsonValue root = document.Root();
+    if (!root.IsObject())
+        throw FormatError("Root of JSON template file must be a template object");
+    for (JsonMember member : root.Fields()) {
+        if (member.Key == "type") {
+            typed = true;
+            isTemplate = member.Value.IsString() && member.Value.GetString() == "template";
+        } else if (member.Key == "object") {
+            file.Object = TTiledObject();
+            ReadObject(member.Value, file.Object);
+        } else if (member.Key == "tileset") {
+            TTiledMap::TTemplateFile::TTilesetRef& tileset = file.Tilesets.emplace_back();
+            tileset.FirstGID = 1;
+            std::string_view source;
+            for (JsonMember field : member.Value.Fields()) {
+                if (field.Key == "firstgid")
+                    ReadInt(field.Value, tileset.FirstGID, 1);
+                else if (field.Key == "source")
+                    source = field.Value.GetString();
+            }
+            if (source.empty())
+                throw FormatError(file.FileName + ": a template's tileset must be a tileset file");
+            tileset.FileName = folder + std::string(source);
+        }
+    }
+    document.Finish();
+    if (typed && !isTemplate)
+        throw FormatError("Root of JSON template file must be a template object");
 }
 
 void TJsonMapReader::ReadTilesetMember(JsonMember& member, TTileset& tileset, TTilesetParts& parts)
@@ -135,8 +173,38 @@ void TJsonMapReader::FinishTileset(TTileset& tileset, TTilesetParts& parts)
     // The older form keys tiles by id in an object, whose order means nothing; the TMX file of the
     // same tileset lists them by id.
     if (parts.OldTiles || !parts.TileProperties.empty())
-        std::stable_sort(tileset.Tiles.begin(), tileset.Tiles.end(),
-                         [](const TTile& a, const TTile& b) { return a.Id < b.Id; });
+        SortTilesById(tileset);
+}
+
+// The tile is one of the last tileset's; which one, since the older form reads tiles out of order.
+void TJsonMapReader::NoteCollisionCopy(const TTile& tile)
+{
+    const std::vector<TTile>& tiles = FMap.FTilesets.back().Tiles;
+    FMap.NoteCollisionCopy(FMap.FTilesets.size() - 1, static_cast<std::size_t>(&tile - tiles.data()),
+                           tile.ObjectGroup.size() - 1, FMap.FLayers.size() - 1);
+}
+
+// The last tileset's tiles by id, in a stable order; the tiles' collision copies noted for the
+// merge of templates follow them.
+void TJsonMapReader::SortTilesById(TTileset& tileset)
+{
+    std::vector<std::size_t> order(tileset.Tiles.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tileset.Tiles[a].Id < tileset.Tiles[b].Id; });
+    std::vector<TTile> sorted;
+    sorted.reserve(order.size());
+    std::vector<std::size_t> placeOf(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        sorted.push_back(std::move(tileset.Tiles[order[place]]));
+        placeOf[order[place]] = place;
+    }
+    tileset.Tiles = std::move(sorted);
+    for (TTiledMap::TCollisionCopy& copy : FMap.FLoad.CollisionCopies) {
+        if (copy.Tileset == FMap.FTilesets.size() - 1)
+            copy.Tile = placeOf[copy.Tile];
+    }
 }
 
 // An array of tiles with their "id" since Tiled 1.2; an object of id -> tile before.
@@ -178,6 +246,7 @@ void TJsonMapReader::ReadTile(JsonValue element, TTile& tile)
             ReadLayer(member.Value, TLayerOf::Tile);
             FMap.FLayers.back().IsTileCollisionGroup = true;
             tile.ObjectGroup.push_back(FMap.FLayers.back());
+            NoteCollisionCopy(tile);
         } else {
             ReadImageMember(member, tile.Image, image);
         }

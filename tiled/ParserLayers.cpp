@@ -144,33 +144,40 @@ void TTiledMap::ReadImage(const XmlNode& element, TImage& image)
 
 void TTiledMap::ReadObjectGroup(const XmlNode& element)
 {
+    const std::size_t index = FLayers.size();
     TLayer& layer = AppendLayer(element, TLayerType::ltObjectGroup);
     ReadAttrDrawOrder(element, "draworder", layer.DrawOrder, TObjectsDrawOrder::odoTopDown);
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties") {
             ReadProperties(child, layer.Properties);
         } else if (child.Name() == "object") {
-            const int32_t i = layer.NewTiledObject();
-            ReadObject(child, layer.Objects[static_cast<std::size_t>(i)]);
+            const auto i = static_cast<std::size_t>(layer.NewTiledObject());
+            const uint16_t given = ReadObject(child, layer.Objects[i]);
+            if (!layer.Objects[i].Template.empty())
+                NoteTemplateInstance(index, i, given);
         }
     }
 }
 
 // An object without a shape child is a rectangle; with several, the last one decides.
-void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
+uint16_t TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
 {
+    uint16_t given = 0;
+    const auto note = [&given](bool present, TObjectGiven value) {
+        if (present)
+            given |= value;
+    };
     ReadAttrInt(element, "id", object.Id, 0);
-    ReadAttr(element, "name", object.Name);
+    note(ReadAttr(element, "name", object.Name), ogName);
     // The editor wrote "class" in place of "type" from version 1.9 on.
-    if (!ReadAttr(element, "type", object.Type_))
-        ReadAttr(element, "class", object.Type_);
+    note(ReadAttr(element, "type", object.Type_) || ReadAttr(element, "class", object.Type_), ogType);
     ReadAttrFloat(element, "x", object.X, 0.0f);
     ReadAttrFloat(element, "y", object.Y, 0.0f);
     ReadAttrFloat(element, "width", object.Width, 0.0f);
     ReadAttrFloat(element, "height", object.Height, 0.0f);
-    ReadAttrFloat(element, "rotation", object.Rotation, 0.0f);
-    ReadAttrTileId(element, "gid", object.GId, 0);
-    ReadAttrBool(element, "visible", object.Visible, true);
+    note(ReadAttrFloat(element, "rotation", object.Rotation, 0.0f), ogRotation);
+    note(ReadAttrTileId(element, "gid", object.GId, 0), ogGid);
+    note(ReadAttrBool(element, "visible", object.Visible, true), ogVisible);
     ReadAttr(element, "template", object.Template);
     object.Primitive = TTileObjectPrimitive::topRectangle;
     for (const XmlNode child : element.Children()) {
@@ -179,19 +186,25 @@ void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
             ReadProperties(child, object.Properties);
         } else if (name == "ellipse") {
             object.Primitive = TTileObjectPrimitive::topEllipse;
+            given |= ogShape;
         } else if (name == "point") {
             object.Primitive = TTileObjectPrimitive::topPoint;
+            given |= ogShape;
         } else if (name == "text") {
             object.Primitive = TTileObjectPrimitive::topText;
             ReadText(child, object.Text);
+            given |= ogText;
         } else if (name == "polygon" || name == "polyline") {
             object.Primitive = name == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
             // The text goes to ParsePoints straight from the document, empty when absent.
             ParsePoints(child.AttributeByName("points").value_or(std::string_view()), object.Points);
+            given |= ogShape;
         } else if (name == "image") {
             ReadImage(child, object.Image);
+            given |= ogImage;
         }
     }
+    return given;
 }
 
 // Every attribute the element leaves out keeps the editor's default, which the record holds.

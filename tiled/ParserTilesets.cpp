@@ -9,21 +9,9 @@
 #include "tiled/Xml.hpp"
 
 #include <optional>
-#include <sys/stat.h>
+#include <utility>
 
 namespace tiled {
-namespace {
-
-// The file a name stands for, however the name is spelled ("a.tsx", "./a.tsx", a link to it).
-std::optional<TFileIdentity> IdentityOf(const std::string& fileName)
-{
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0)
-        return std::nullopt;
-    return TFileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
-}
-
-} // namespace
 
 void TTiledMap::ReadTileset(const XmlNode& element)
 {
@@ -47,19 +35,19 @@ void TTiledMap::ReadTileset(const XmlNode& element)
 // the tileset and the collision groups that joined the layer list, as reading it again would.
 void TTiledMap::LoadExternalTileset(const std::string& fileName)
 {
-    const std::optional<TFileIdentity> file = IdentityOf(NativePath(fileName));
+    const std::optional<TFileIdentity> file = IdentityOf(fileName);
     if (!file) {
         LoadTilesetFile(fileName); // raises the error that says why the file cannot be read
         return;
     }
-    if (const auto read = FTilesetFiles.find(*file); read != FTilesetFiles.end()) {
+    if (const auto read = FLoad.TilesetFiles.find(*file); read != FLoad.TilesetFiles.end()) {
         AppendCopiesOf(read->second);
         return;
     }
     TTilesetFileRead read{FTilesets.size(), FLayers.size(), 0};
     LoadTilesetFile(fileName);
     read.LayersEnd = FLayers.size();
-    FTilesetFiles.emplace(*file, read);
+    FLoad.TilesetFiles.emplace(*file, read);
 }
 
 void TTiledMap::AppendCopiesOf(const TTilesetFileRead& read)
@@ -67,14 +55,37 @@ void TTiledMap::AppendCopiesOf(const TTilesetFileRead& read)
     // Copied out first: appending may move the list, and the original with it.
     TTileset tileset = FTilesets[read.Tileset];
     FTilesets.push_back(std::move(tileset));
+    const std::size_t firstCopy = FLayers.size();
     for (std::size_t i = read.FirstLayer; i < read.LayersEnd; ++i) {
         TLayer layer = FLayers[i];
         FLayers.push_back(std::move(layer));
+    }
+    // The copies' objects placed from templates are merged as the originals are.
+    const auto copied = [&](std::size_t layer) { return layer >= read.FirstLayer && layer < read.LayersEnd; };
+    const auto moved = [&](std::size_t layer) { return layer - read.FirstLayer + firstCopy; };
+    for (std::size_t i = 0, n = FLoad.Instances.size(); i < n; ++i) {
+        if (TTemplateInstance instance = FLoad.Instances[i]; copied(instance.Layer)) {
+            instance.Layer = moved(instance.Layer);
+            FLoad.Instances.push_back(instance);
+        }
+    }
+    for (std::size_t i = 0, n = FLoad.CollisionCopies.size(); i < n; ++i) {
+        if (TCollisionCopy copy = FLoad.CollisionCopies[i]; copy.Tileset == read.Tileset && copied(copy.Layer)) {
+            copy.Tileset = FTilesets.size() - 1;
+            copy.Layer = moved(copy.Layer);
+            FLoad.CollisionCopies.push_back(copy);
+        }
     }
 }
 
 void TTiledMap::LoadTilesetFile(const std::string& fileName)
 {
+    // The templates its tiles' collision objects name are relative to the file itself.
+    struct FolderOf {
+        std::string& folder;
+        std::string outer;
+        ~FolderOf() { folder = std::move(outer); }
+    } folder{FLoad.Folder, std::exchange(FLoad.Folder, ExtractFilePath(fileName))};
     ReadNamingMemoryFailure(fileName, [&] {
         if (IsJsonTilesetName(fileName)) {
             TJsonMapReader(*this).LoadTilesetFile(fileName);
@@ -133,6 +144,10 @@ void TTiledMap::ReadTile(const XmlNode& element, TTile& tile)
             ReadObjectGroup(child);
             FLayers.back().IsTileCollisionGroup = true;
             tile.ObjectGroup.push_back(FLayers.back());
+            // The tile being read is the last of the last tileset.
+            const TTileset& tileset = FTilesets.back();
+            NoteCollisionCopy(FTilesets.size() - 1, tileset.Tiles.size() - 1, tile.ObjectGroup.size() - 1,
+                              FLayers.size() - 1);
         }
     }
 }
