@@ -160,6 +160,9 @@ struct Side {
     }
 };
 
+// A field of the records `a` and `b` being compared, whose initial values are `i`.
+#define FIELD(name) Field(#name, a.name, b.name, i.name)
+
 class Walker {
 public:
     Walker(const TTiledMap& ours, const TTiledMap& theirs, std::span<const Allowance> allowed,
@@ -495,18 +498,18 @@ private:
     {
         Segment s(*this, "Text");
         const TText& i = Initial<TText>();
-        Field("Text", a.Text, b.Text, i.Text);
-        Field("FontFamily", a.FontFamily, b.FontFamily, i.FontFamily);
-        Field("PixelSize", a.PixelSize, b.PixelSize, i.PixelSize);
-        Field("Wrap", a.Wrap, b.Wrap, i.Wrap);
-        Field("Color", a.Color, b.Color, i.Color);
-        Field("Bold", a.Bold, b.Bold, i.Bold);
-        Field("Italic", a.Italic, b.Italic, i.Italic);
-        Field("Underline", a.Underline, b.Underline, i.Underline);
-        Field("Strikeout", a.Strikeout, b.Strikeout, i.Strikeout);
-        Field("Kerning", a.Kerning, b.Kerning, i.Kerning);
-        Field("HAlign", a.HAlign, b.HAlign, i.HAlign);
-        Field("VAlign", a.VAlign, b.VAlign, i.VAlign);
+        FIELD(Text);
+        FIELD(FontFamily);
+        FIELD(PixelSize);
+        FIELD(Wrap);
+        FIELD(Color);
+        FIELD(Bold);
+        FIELD(Italic);
+        FIELD(Underline);
+        FIELD(Strikeout);
+        FIELD(Kerning);
+        FIELD(HAlign);
+        FIELD(VAlign);
     }
 
     void Object(const TTiledObject* pa, const TTiledObject* pb)
@@ -514,22 +517,22 @@ private:
         const TTiledObject& a = Or(pa);
         const TTiledObject& b = Or(pb);
         const TTiledObject& i = Initial<TTiledObject>();
-        Field("Id", a.Id, b.Id, i.Id);
-        Field("Name", a.Name, b.Name, i.Name);
-        Field("Type_", a.Type_, b.Type_, i.Type_);
-        Field("X", a.X, b.X, i.X);
-        Field("Y", a.Y, b.Y, i.Y);
-        Field("Width", a.Width, b.Width, i.Width);
-        Field("Height", a.Height, b.Height, i.Height);
-        Field("Rotation", a.Rotation, b.Rotation, i.Rotation);
+        FIELD(Id);
+        FIELD(Name);
+        FIELD(Type_);
+        FIELD(X);
+        FIELD(Y);
+        FIELD(Width);
+        FIELD(Height);
+        FIELD(Rotation);
         Gid("GId", a.GId, b.GId);
-        Field("Visible", a.Visible, b.Visible, i.Visible);
+        FIELD(Visible);
         Properties(a.Properties, b.Properties);
         List("Points", a.Points, b.Points, [&](const TPoint2f* x, const TPoint2f* y) {
             Field("X", Or(x).X, Or(y).X, 0.0f);
             Field("Y", Or(x).Y, Or(y).Y, 0.0f);
         });
-        Field("Primitive", a.Primitive, b.Primitive, i.Primitive);
+        FIELD(Primitive);
         Image(a.Image, b.Image);
         File("Template", a.Template, b.Template);
         TextOf(a.Text, b.Text);
@@ -540,35 +543,35 @@ private:
         const TLayer& a = Or(pa);
         const TLayer& b = Or(pb);
         const TLayer& i = Initial<TLayer>();
-        Field("Name", a.Name, b.Name, i.Name);
-        Field("Opacity", a.Opacity, b.Opacity, i.Opacity);
-        Field("Visible", a.Visible, b.Visible, i.Visible);
-        Field("OffsetX", a.OffsetX, b.OffsetX, i.OffsetX);
-        Field("OffsetY", a.OffsetY, b.OffsetY, i.OffsetY);
+        FIELD(Name);
+        FIELD(Opacity);
+        FIELD(Visible);
+        FIELD(OffsetX);
+        FIELD(OffsetY);
         Properties(a.Properties, b.Properties);
         Data(a.Data, b.Data, true);
-        Field("IsLayerAnObjectGroup", a.IsLayerAnObjectGroup, b.IsLayerAnObjectGroup, i.IsLayerAnObjectGroup);
-        Field("Color", a.Color, b.Color, i.Color);
-        Field("X", a.X, b.X, i.X);
-        Field("Y", a.Y, b.Y, i.Y);
-        Field("Width", a.Width, b.Width, i.Width);
-        Field("Height", a.Height, b.Height, i.Height);
-        Field("DrawOrder", a.DrawOrder, b.DrawOrder, i.DrawOrder);
+        FIELD(IsLayerAnObjectGroup);
+        FIELD(Color);
+        FIELD(X);
+        FIELD(Y);
+        FIELD(Width);
+        FIELD(Height);
+        FIELD(DrawOrder);
         List("Objects", a.Objects, b.Objects, [&](const TTiledObject* x, const TTiledObject* y) { Object(x, y); });
-        Field("LayerType", a.LayerType, b.LayerType, i.LayerType);
+        FIELD(LayerType);
         Image(a.Image, b.Image);
-        Field("Id", a.Id, b.Id, i.Id);
-        Field("Class", a.Class, b.Class, i.Class);
-        Field("TintColor", a.TintColor, b.TintColor, i.TintColor);
-        Field("ParallaxX", a.ParallaxX, b.ParallaxX, i.ParallaxX);
-        Field("ParallaxY", a.ParallaxY, b.ParallaxY, i.ParallaxY);
-        Field("Locked", a.Locked, b.Locked, i.Locked);
-        Field("ExactOffsetX", a.ExactOffsetX, b.ExactOffsetX, i.ExactOffsetX);
-        Field("ExactOffsetY", a.ExactOffsetY, b.ExactOffsetY, i.ExactOffsetY);
-        Field("Parent", a.Parent, b.Parent, i.Parent);
-        Field("IsTileCollisionGroup", a.IsTileCollisionGroup, b.IsTileCollisionGroup, i.IsTileCollisionGroup);
-        Field("RepeatX", a.RepeatX, b.RepeatX, i.RepeatX);
-        Field("RepeatY", a.RepeatY, b.RepeatY, i.RepeatY);
+        FIELD(Id);
+        FIELD(Class);
+        FIELD(TintColor);
+        FIELD(ParallaxX);
+        FIELD(ParallaxY);
+        FIELD(Locked);
+        FIELD(ExactOffsetX);
+        FIELD(ExactOffsetY);
+        FIELD(Parent);
+        FIELD(IsTileCollisionGroup);
+        FIELD(RepeatX);
+        FIELD(RepeatY);
     }
 
     void Tile(const TTile* pa, const TTile* pb)
@@ -576,8 +579,8 @@ private:
         const TTile& a = Or(pa);
         const TTile& b = Or(pb);
         const TTile& i = Initial<TTile>();
-        Field("Terrain", a.Terrain, b.Terrain, i.Terrain);
-        Field("Probability", a.Probability, b.Probability, i.Probability);
+        FIELD(Terrain);
+        FIELD(Probability);
         Properties(a.Properties, b.Properties);
         Image(a.Image, b.Image);
         List("ObjectGroup", a.ObjectGroup, b.ObjectGroup, [&](const TLayer* x, const TLayer* y) { Layer(x, y); });
@@ -585,8 +588,8 @@ private:
             Field("TileId", Or(x).TileId, Or(y).TileId, 0);
             Field("Duration", Or(x).Duration, Or(y).Duration, 0);
         });
-        Field("Type_", a.Type_, b.Type_, i.Type_);
-        Field("ImageRect", a.ImageRect, b.ImageRect, i.ImageRect);
+        FIELD(Type_);
+        FIELD(ImageRect);
     }
 
     void WangSet(const TWangSet* pa, const TWangSet* pb)
@@ -594,10 +597,10 @@ private:
         const TWangSet& a = Or(pa);
         const TWangSet& b = Or(pb);
         const TWangSet& i = Initial<TWangSet>();
-        Field("Name", a.Name, b.Name, i.Name);
-        Field("Class", a.Class, b.Class, i.Class);
-        Field("Type", a.Type, b.Type, i.Type);
-        Field("Tile", a.Tile, b.Tile, i.Tile);
+        FIELD(Name);
+        FIELD(Class);
+        FIELD(Type);
+        FIELD(Tile);
         Properties(a.Properties, b.Properties);
         List("Colors", a.Colors, b.Colors, [&](const TWangColor* x, const TWangColor* y) {
             const TWangColor& c = Or(x);
@@ -621,17 +624,17 @@ private:
         const TTileset& a = Or(pa);
         const TTileset& b = Or(pb);
         const TTileset& i = Initial<TTileset>();
-        Field("FirstGID", a.FirstGID, b.FirstGID, i.FirstGID);
+        FIELD(FirstGID);
         File("Source", a.Source, b.Source);
         FolderScope folder(*this, a, b);
-        Field("Name", a.Name, b.Name, i.Name);
-        Field("TileWidth", a.TileWidth, b.TileWidth, i.TileWidth);
-        Field("TileHeight", a.TileHeight, b.TileHeight, i.TileHeight);
-        Field("Spacing", a.Spacing, b.Spacing, i.Spacing);
-        Field("Margin", a.Margin, b.Margin, i.Margin);
-        Field("TileCount", a.TileCount, b.TileCount, i.TileCount);
-        Field("Columns", a.Columns, b.Columns, i.Columns);
-        Field("TileOffset", a.TileOffset, b.TileOffset, i.TileOffset);
+        FIELD(Name);
+        FIELD(TileWidth);
+        FIELD(TileHeight);
+        FIELD(Spacing);
+        FIELD(Margin);
+        FIELD(TileCount);
+        FIELD(Columns);
+        FIELD(TileOffset);
         Properties(a.Properties, b.Properties);
         Image(a.Image, b.Image);
         Keyed(
@@ -642,10 +645,10 @@ private:
             Field("Tile", Or(x).Tile, Or(y).Tile, 0);
             Properties(Or(x).Properties, Or(y).Properties);
         });
-        Field("Class", a.Class, b.Class, i.Class);
-        Field("ObjectAlignment", a.ObjectAlignment, b.ObjectAlignment, i.ObjectAlignment);
-        Field("TileRenderSize", a.TileRenderSize, b.TileRenderSize, i.TileRenderSize);
-        Field("FillMode", a.FillMode, b.FillMode, i.FillMode);
+        FIELD(Class);
+        FIELD(ObjectAlignment);
+        FIELD(TileRenderSize);
+        FIELD(FillMode);
         Field("Grid.Orientation", a.Grid.Orientation, b.Grid.Orientation, i.Grid.Orientation);
         Field("Grid.Width", a.Grid.Width, b.Grid.Width, i.Grid.Width);
         Field("Grid.Height", a.Grid.Height, b.Grid.Height, i.Grid.Height);
@@ -662,6 +665,8 @@ private:
     std::vector<Difference>& out_;
     std::string path_;
 };
+
+#undef FIELD
 
 } // namespace
 
