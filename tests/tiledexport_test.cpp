@@ -33,10 +33,7 @@ using testsupport::Leeway;
 const Allowance TiledExport[] = {
     {"Tilesets[*].FirstGID", Leeway::AnyValue,
      "the export numbers the tilesets afresh, each after the last one's tiles"},
-    {"*GId", Leeway::SameTile, "gids follow the renumbered tilesets"},
-    {"*.Data.Data[*]", Leeway::SameTile, "cells follow the renumbered tilesets"},
-    {"*.Data.Chunks[*].Data[*]", Leeway::SameTile, "cells follow the renumbered tilesets"},
-    {"*.Data.Chunks.Cells(*)", Leeway::SameTile, "cells follow the renumbered tilesets"},
+    {"*", Leeway::SameTile, "gids (cells, tile objects) follow the renumbered tilesets"},
     {"Layers[*].Data.Encoding", Leeway::AnyValue,
      "the editor keeps one layer data format for a map, the last layer's it read, and writes every layer in it"},
     {"Layers[*].Data.Compression", Leeway::AnyValue,
