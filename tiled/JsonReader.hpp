@@ -86,6 +86,9 @@ private:
         std::vector<std::pair<int32_t, TPropertyTypes>> TilePropertyTypes;
         TImageKeys Image;
         TPropertyTypes Types;
+        // Terrain types (before Tiled 1.5) and the tiles' corner terrains, for the wang set they become.
+        std::vector<TTerrain> Terrains;
+        std::vector<std::pair<int32_t, TVector4Integer>> TileTerrains;
     };
 
     // A number in a field where the TMX reader takes a default for text that does not convert:
@@ -102,13 +105,19 @@ private:
     void ReadTilesetMember(JsonMember& member, TTileset& tileset, TTilesetParts& parts);
     void FinishTileset(TTileset& tileset, TTilesetParts& parts);
     void ReadTiles(JsonValue element, TTileset& tileset, TTilesetParts& parts);
-    void ReadTile(JsonValue element, TTile& tile);
+    // Returns whether the tile gives its corners' terrains.
+    bool ReadTile(JsonValue element, TTile& tile);
+    void ReadWangSet(JsonValue element, TWangSet& set);
+    void ReadWangColor(JsonValue element, TWangColor& color);
+    void ReadTerrainType(JsonValue element, TTerrain& terrain);
     // A collision group just read into `tile`, one of the last tileset's.
     void NoteCollisionCopy(const TTile& tile);
     void SortTilesById(TTileset& tileset);
     void ReadTerrain(JsonValue element, TVector4Integer& terrain);
     void ReadAnimation(JsonValue element, std::vector<TFrame>& frames);
     void ReadTileOffset(JsonValue element, TVector2Integer& offset);
+    void ReadGrid(JsonValue element, TTilesetGrid& grid);
+    void ReadTransformations(JsonValue element, TTransformations& transformations);
     // A layer of any kind, told by its "type"; a tile's collision group is an object group
     // whatever its "type" says.
     enum class TLayerOf { Map, Tile };

@@ -215,20 +215,12 @@ void TJsonMapReader::ReadChunks(JsonValue element, TData& data, TLayerParts& par
 // the load as they do in TMX.
 void TJsonMapReader::ReadData(TLayerParts& parts, TData& data)
 {
-    if (!parts.Encoding.empty()) {
-        const std::optional<TEncodingType> encoding = EncodingKeyword(parts.Encoding);
-        if (!encoding)
-            throw FormatError("Unsupported layer data encoding \"" + std::string(parts.Encoding) + "\"");
+    if (const std::optional<TEncodingType> encoding = DataEncoding(parts.Encoding))
         data.Encoding = *encoding;
-    } else if (parts.Data.Value.IsArray() || (!parts.ChunkData.empty() && parts.ChunkData[0].Value.IsArray())) {
+    else if (parts.Data.Value.IsArray() || (!parts.ChunkData.empty() && parts.ChunkData[0].Value.IsArray()))
         data.Encoding = TEncodingType::etCSV;
-    }
-    if (!parts.Compression.empty()) {
-        const std::optional<TCompressionType> compression = CompressionKeyword(parts.Compression);
-        if (!compression)
-            throw FormatError("Unsupported layer data compression \"" + std::string(parts.Compression) + "\"");
+    if (const std::optional<TCompressionType> compression = DataCompression(parts.Compression))
         data.Compression = *compression;
-    }
     TDataDecoder decoder(data.Encoding, data.Compression);
     DecodeDataMember(parts.Data, decoder, IsBase64(data), CellsOf(parts.Width, parts.Height), data.Data);
     for (std::size_t i = 0; i < data.Chunks.size(); ++i) {

@@ -3,6 +3,7 @@
 
 #include "tiled/Attributes.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FormatRules.hpp"
 #include "tiled/JsonReader.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Paths.hpp"
@@ -89,7 +90,7 @@ void TJsonMapReader::ReadMap(JsonValue root)
 {
     FMap.FVersion.clear();
     FMap.FWidth = FMap.FHeight = FMap.FTileWidth = FMap.FTileHeight = 0;
-    FMap.FBackgroundColor = 0xFFFFFFFFu;
+    FMap.FBackgroundColor = DefaultBackgroundColor;
     FMap.FInfinite = false;
     FMap.FParameters = TMapParameters();
     TPropertyTypes types;
@@ -114,7 +115,7 @@ void TJsonMapReader::ReadMap(JsonValue root)
         } else if (key == "tileheight") {
             ReadInt(value, FMap.FTileHeight, 0);
         } else if (key == "backgroundcolor") {
-            FMap.FBackgroundColor = ColorFromText(value.GetString()).value_or(0xFFFFFFFFu);
+            FMap.FBackgroundColor = ColorFromText(value.GetString()).value_or(DefaultBackgroundColor);
         } else if (key == "infinite") {
             FMap.FInfinite = value.GetBool();
         } else if (key == "renderorder") {
@@ -125,6 +126,18 @@ void TJsonMapReader::ReadMap(JsonValue root)
             FMap.FParameters.StaggerAxis = StaggerAxisKeyword(value.GetString()).value_or(TStaggerAxis::saY);
         } else if (key == "staggerindex") {
             FMap.FParameters.StaggerIndex = StaggerIndexKeyword(value.GetString()).value_or(TStaggerIndex::siOdd);
+        } else if (key == "class") {
+            FMap.FParameters.Class = value.GetString();
+        } else if (key == "parallaxoriginx") {
+            ReadFloat(value, FMap.FParameters.ParallaxOriginX, 0.0f);
+        } else if (key == "parallaxoriginy") {
+            ReadFloat(value, FMap.FParameters.ParallaxOriginY, 0.0f);
+        } else if (key == "nextlayerid") {
+            ReadInt(value, FMap.FParameters.NextLayerId, 0);
+        } else if (key == "nextobjectid") {
+            ReadInt(value, FMap.FParameters.NextObjectId, 0);
+        } else if (key == "tiledversion") {
+            FMap.FParameters.TiledVersion = value.GetString();
         } else if (key == "layers") {
             FRoot.HasLayers = true;
             for (JsonValue layer : value.Items())
@@ -220,7 +233,7 @@ bool TJsonMapReader::ReadImageMember(JsonMember& member, TImage& image, TImageKe
     } else if (member.Key == "imageheight") {
         ReadInt(member.Value, image.Height, 0);
     } else if (member.Key == "transparentcolor") {
-        image.Trans = ColorFromText(member.Value.GetString()).value_or(0xFF0000FFu);
+        image.Trans = ColorFromText(member.Value.GetString()).value_or(DefaultTransparentColor);
         keys.TransGiven = true;
     } else {
         return false;
@@ -233,7 +246,7 @@ void TJsonMapReader::FinishImage(TImage& image, const TImageKeys& keys)
     if (!keys.Named)
         image = TImage(); // sizes or a colour without an image make no image
     else if (!keys.TransGiven)
-        image.Trans = 0xFF0000FFu;
+        image.Trans = DefaultTransparentColor;
 }
 
 } // namespace tiled

@@ -5,6 +5,7 @@
 #include "tiled/Model.hpp"
 #include "tiled/Paths.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -173,7 +174,11 @@ private:
     // A TSX file, or a JSON tileset file (.tsj, .json) read by the JSON reader.
     void LoadTilesetFile(const std::string& fileName);
     void ReadTilesetBody(const XmlNode& element, TTileset& tileset);
-    void ReadTile(const XmlNode& element, TTile& tile);
+    // Returns whether the tile gives its corners' terrains.
+    bool ReadTile(const XmlNode& element, TTile& tile);
+    void ReadWangSet(const XmlNode& element, TWangSet& set);
+    void ReadWangColor(const XmlNode& element, TWangColor& color);
+    static void ReadWangId(std::string_view text, std::array<uint8_t, 8>& id);
     void ReadAnimation(const XmlNode& element, std::vector<TFrame>& frames);
     void ReadLayerOfAnyKind(const XmlNode& element, int32_t parent, int depth);
     void ReadGroup(const XmlNode& element, int depth);

@@ -55,13 +55,19 @@ void TTiledMap::ReadMapDocument(const std::string& fileName)
     ReadAttrInt(root, "height", FHeight, 0);
     ReadAttrInt(root, "tilewidth", FTileWidth, 0);
     ReadAttrInt(root, "tileheight", FTileHeight, 0);
-    ReadAttrColor(root, "backgroundcolor", FBackgroundColor, 0xFFFFFFFFu);
+    ReadAttrColor(root, "backgroundcolor", FBackgroundColor, DefaultBackgroundColor);
     ReadAttrRenderOrder(root, "renderorder", FRenderOrder);
     ReadAttrBool(root, "infinite", FInfinite, false);
     FParameters = TMapParameters();
     ReadAttrInt(root, "hexsidelength", FParameters.HexSideLength, 0);
     ReadAttrStaggerAxis(root, "staggeraxis", FParameters.StaggerAxis, TStaggerAxis::saY);
     ReadAttrStaggerIndex(root, "staggerindex", FParameters.StaggerIndex, TStaggerIndex::siOdd);
+    ReadAttr(root, "class", FParameters.Class);
+    ReadAttrFloat(root, "parallaxoriginx", FParameters.ParallaxOriginX, 0.0f);
+    ReadAttrFloat(root, "parallaxoriginy", FParameters.ParallaxOriginY, 0.0f);
+    ReadAttrInt(root, "nextlayerid", FParameters.NextLayerId, 0);
+    ReadAttrInt(root, "nextobjectid", FParameters.NextObjectId, 0);
+    ReadAttr(root, "tiledversion", FParameters.TiledVersion);
 
     for (const XmlNode child : root.Children()) {
         if (child.Name() == "tileset")

@@ -3,6 +3,7 @@
 #include "tiled/Attributes.hpp"
 #include "tiled/Decode.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FormatRules.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Xml.hpp"
@@ -16,15 +17,11 @@ namespace tiled {
 namespace {
 
 // An encoding or compression that the attribute reader does not know leaves its default, and the
-// data would be misread as that: such keywords end the load instead. Empty text counts as absent.
-void RequireKnownFormat(const XmlNode& element, const TData& data)
+// data would be misread as that: such keywords end the load instead.
+void RequireKnownFormat(const XmlNode& element)
 {
-    const std::optional<std::string_view> encoding = element.AttributeByName("encoding");
-    if (data.Encoding == TEncodingType::etNone && encoding && !encoding->empty())
-        throw FormatError("Unsupported layer data encoding \"" + std::string(*encoding) + "\"");
-    const std::optional<std::string_view> compression = element.AttributeByName("compression");
-    if (data.Compression == TCompressionType::ctNone && compression && !compression->empty())
-        throw FormatError("Unsupported layer data compression \"" + std::string(*compression) + "\"");
+    DataEncoding(element.AttributeByName("encoding").value_or(std::string_view()));
+    DataCompression(element.AttributeByName("compression").value_or(std::string_view()));
 }
 
 // A `tile` child of layer data or a chunk: one cell, its "gid" by the tile id rule. Kept in the
@@ -86,7 +83,7 @@ std::size_t TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t
 {
     ReadAttrEncoding(element, "encoding", data.Encoding, TEncodingType::etNone);
     ReadAttrCompression(element, "compression", data.Compression, TCompressionType::ctNone);
-    RequireKnownFormat(element, data);
+    RequireKnownFormat(element);
     TDataDecoder decoder(data.Encoding, data.Compression, decodedBefore);
 
     if (decoder.TileElements()) {
@@ -133,7 +130,7 @@ void TTiledMap::ReadImage(const XmlNode& element, TImage& image)
 {
     ReadAttr(element, "format", image.Format);
     ReadAttr(element, "source", image.Source);
-    ReadAttrColor(element, "trans", image.Trans, 0xFF0000FFu);
+    ReadAttrColor(element, "trans", image.Trans, DefaultTransparentColor);
     ReadAttrInt(element, "width", image.Width, 0);
     ReadAttrInt(element, "height", image.Height, 0);
     for (const XmlNode child : element.Children()) {

@@ -2,6 +2,7 @@
 
 #include "tiled/Attributes.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FormatRules.hpp"
 #include "tiled/JsonReader.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/Numbers.hpp"
@@ -102,6 +103,8 @@ void TTiledMap::LoadTilesetFile(const std::string& fileName)
 
 void TTiledMap::ReadTilesetBody(const XmlNode& element, TTileset& tileset)
 {
+    std::vector<TTerrain> terrains;
+    std::vector<std::pair<int32_t, TVector4Integer>> tileTerrains; // by tile id, where a tile gives them
     tileset.TileOffset = TVector2Integer::Zero();
     ReadAttr(element, "name", tileset.Name);
     ReadAttrInt(element, "tilewidth", tileset.TileWidth, 0);
@@ -110,9 +113,24 @@ void TTiledMap::ReadTilesetBody(const XmlNode& element, TTileset& tileset)
     ReadAttrInt(element, "margin", tileset.Margin, 0);
     ReadAttrInt(element, "tilecount", tileset.TileCount, 0);
     ReadAttrInt(element, "columns", tileset.Columns, 0);
+    ReadAttr(element, "class", tileset.Class);
+    ReadAttrKeyword(element, "objectalignment", tileset.ObjectAlignment, TObjectAlignment::oaUnspecified,
+                    ObjectAlignmentKeyword);
+    ReadAttrKeyword(element, "tilerendersize", tileset.TileRenderSize, TTileRenderSize::trsTile, TileRenderSizeKeyword);
+    ReadAttrKeyword(element, "fillmode", tileset.FillMode, TFillMode::fmStretch, FillModeKeyword);
     for (const XmlNode child : element.Children()) {
         const std::string_view name = child.Name();
-        if (name == "tileoffset") {
+        if (name == "grid") {
+            ReadAttrKeyword(child, "orientation", tileset.Grid.Orientation, TMapOrientation::moOrthogonal,
+                            OrientationKeyword);
+            ReadAttrInt(child, "width", tileset.Grid.Width, 0);
+            ReadAttrInt(child, "height", tileset.Grid.Height, 0);
+        } else if (name == "transformations") {
+            ReadAttrBool(child, "hflip", tileset.Transformations.HFlip, false);
+            ReadAttrBool(child, "vflip", tileset.Transformations.VFlip, false);
+            ReadAttrBool(child, "rotate", tileset.Transformations.Rotate, false);
+            ReadAttrBool(child, "preferuntransformed", tileset.Transformations.PreferUntransformed, false);
+        } else if (name == "tileoffset") {
             // A missing coordinate is no offset on that axis; a malformed one ends the load.
             tileset.TileOffset.SetData(0, StrToInt(child.AttributeByName("x").value_or("0")));
             tileset.TileOffset.SetData(1, StrToInt(child.AttributeByName("y").value_or("0")));
@@ -121,16 +139,99 @@ void TTiledMap::ReadTilesetBody(const XmlNode& element, TTileset& tileset)
         } else if (name == "image") {
             ReadImage(child, tileset.Image);
         } else if (name == "tile") {
-            ReadTile(child, tileset.Tiles.emplace_back());
+            TTile& tile = tileset.Tiles.emplace_back();
+            if (ReadTile(child, tile))
+                tileTerrains.emplace_back(tile.Id, tile.Terrain);
+        } else if (name == "wangsets") {
+            for (const XmlNode set : child.Children("wangset"))
+                ReadWangSet(set, tileset.WangSets.emplace_back());
+        } else if (name == "terraintypes") {
+            for (const XmlNode type : child.Children("terrain")) {
+                TTerrain& terrain = terrains.emplace_back();
+                ReadAttr(type, "name", terrain.Name);
+                ReadAttrInt(type, "tile", terrain.Tile, -1);
+                for (const XmlNode properties : type.Children("properties"))
+                    ReadProperties(properties, terrain.Properties);
+            }
         }
+    }
+    // Terrain types (before Tiled 1.5) become the first wang set, as the editor converts them.
+    if (!terrains.empty())
+        tileset.WangSets.insert(tileset.WangSets.begin(), TerrainsAsWangSet(std::move(terrains), std::move(tileTerrains)));
+}
+
+void TTiledMap::ReadWangSet(const XmlNode& element, TWangSet& set)
+{
+    ReadAttr(element, "name", set.Name);
+    ReadAttr(element, "class", set.Class);
+    ReadAttr(element, "type", set.Type);
+    ReadAttrInt(element, "tile", set.Tile, -1);
+    // The separate corner and edge colours of before Tiled 1.5.
+    std::vector<TWangColor> corners;
+    std::vector<TWangColor> edges;
+    for (const XmlNode child : element.Children()) {
+        const std::string_view name = child.Name();
+        if (name == "properties") {
+            ReadProperties(child, set.Properties);
+        } else if (name == "wangcolor") {
+            ReadWangColor(child, set.Colors.emplace_back());
+        } else if (name == "wangcornercolor") {
+            ReadWangColor(child, corners.emplace_back());
+        } else if (name == "wangedgecolor") {
+            ReadWangColor(child, edges.emplace_back());
+        } else if (name == "wangtile") {
+            TWangTile& tile = set.WangTiles.emplace_back();
+            ReadAttrInt(child, "tileid", tile.TileId, 0);
+            ReadWangId(child.AttributeByName("wangid").value_or(std::string_view()), tile.WangId);
+        }
+    }
+    if (!corners.empty() || !edges.empty())
+        JoinOldWangColors(set, std::move(corners), std::move(edges));
+}
+
+void TTiledMap::ReadWangColor(const XmlNode& element, TWangColor& color)
+{
+    ReadAttr(element, "name", color.Name);
+    ReadAttr(element, "class", color.Class);
+    ReadAttrColor(element, "color", color.Color, 0);
+    ReadAttrInt(element, "tile", color.Tile, -1);
+    ReadAttrFloat(element, "probability", color.Probability, 1.0f);
+    for (const XmlNode child : element.Children("properties"))
+        ReadProperties(child, color.Properties);
+}
+
+// Eight comma-separated colour indices since Tiled 1.5; one number of eight 4-bit indices before.
+// A piece that is no index is none.
+void TTiledMap::ReadWangId(std::string_view text, std::array<uint8_t, 8>& id)
+{
+    id = {};
+    if (text.find(',') == std::string_view::npos) {
+        int32_t bits = 0;
+        if (TryStrToInt(text, bits))
+            id = WangIdOfNibbles(static_cast<uint32_t>(bits));
+        return;
+    }
+    for (std::size_t i = 0; i < id.size() && !text.empty(); ++i) {
+        const std::size_t comma = text.find(',');
+        int32_t index = 0;
+        if (TryStrToInt(text.substr(0, comma), index))
+            id[i] = WangColorIndex(index);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     }
 }
 
-void TTiledMap::ReadTile(const XmlNode& element, TTile& tile)
+bool TTiledMap::ReadTile(const XmlNode& element, TTile& tile)
 {
     ReadAttrInt(element, "id", tile.Id, 0);
-    ReadAttrVector4(element, "terrain", tile.Terrain);
+    const bool terrain = ReadAttrVector4(element, "terrain", tile.Terrain);
     ReadAttrFloat(element, "probability", tile.Probability, 0.0f);
+    // "type" up to Tiled 1.8, "class" after it.
+    if (!ReadAttr(element, "type", tile.Type_))
+        ReadAttr(element, "class", tile.Type_);
+    ReadAttrInt(element, "x", tile.ImageRect.Left, 0);
+    ReadAttrInt(element, "y", tile.ImageRect.Top, 0);
+    ReadAttrInt(element, "width", tile.ImageRect.Width, 0);
+    ReadAttrInt(element, "height", tile.ImageRect.Height, 0);
     for (const XmlNode child : element.Children()) {
         const std::string_view name = child.Name();
         if (name == "properties") {
@@ -150,6 +251,7 @@ void TTiledMap::ReadTile(const XmlNode& element, TTile& tile)
                               FLayers.size() - 1);
         }
     }
+    return terrain;
 }
 
 void TTiledMap::ReadAnimation(const XmlNode& element, std::vector<TFrame>& frames)
