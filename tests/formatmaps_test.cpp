@@ -27,9 +27,6 @@ std::unique_ptr<TTiledMap> Load(const std::string& relative)
     return map;
 }
 
-// What the readers do not read yet; the tests that need it wait for it.
-#define SKIP_UNTIL_READ(feature) GTEST_SKIP() << "the readers do not read " feature " yet"
-
 // Each test reads the map and its JSON twin.
 const char* const Formats[] = {".tmx", ".tmj"};
 
@@ -72,7 +69,6 @@ void ExpectCases(const std::vector<Case>& cases)
 
 TEST(FormatMaps, ClassesOfEveryKind)
 {
-    SKIP_UNTIL_READ("the map's class from TMX, tileset, tile and wang set classes");
     ExpectCases({
         {"format/groups", "map", [](const TTiledMap& m) { return m.Parameters().Class; }, "Level"},
         {"format/groups", "group World", [](const TTiledMap& m) { return LayerNamed(m, "World").Class; }, "Zone"},
@@ -103,7 +99,6 @@ TEST(FormatMaps, ClassesOfEveryKind)
 
 TEST(FormatMaps, TileRenderSizeFillModeAndAlignment)
 {
-    SKIP_UNTIL_READ("tile render sizes, fill modes and object alignments");
     const auto of = [](int tileset) {
         return [tileset](const TTiledMap& m) {
             const TTileset& t = m.Tilesets().at(static_cast<std::size_t>(tileset));
@@ -120,7 +115,6 @@ TEST(FormatMaps, TileRenderSizeFillModeAndAlignment)
 
 TEST(FormatMaps, TilesCutFromAnImageByRectangles)
 {
-    SKIP_UNTIL_READ("tiles' image rectangles");
     const auto rect = [](std::size_t tile) {
         return [tile](const TTiledMap& m) {
             const TTile& t = m.Tilesets().at(1).Tiles.at(tile);

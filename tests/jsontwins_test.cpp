@@ -52,8 +52,6 @@ struct Twin {
     int txTemplates = 0;
     // Values the TMX reader leaves empty, as they read from JSON.
     std::vector<std::string> jsonOnlyValues = {};
-    // What the map uses that the readers do not read yet.
-    const char* pending = nullptr;
 };
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.name; }
@@ -63,8 +61,6 @@ class JsonTwins : public testing::TestWithParam<Twin> {};
 TEST_P(JsonTwins, LoadTheModelOfTheirTmxMap)
 {
     const Twin& twin = GetParam();
-    if (twin.pending)
-        GTEST_SKIP() << twin.name << " uses " << twin.pending << ", which the readers do not read yet";
     TTiledMap tmx;
     TTiledMap json;
     tmx.LoadFromTMX(testsupport::TestData(twin.tmx));

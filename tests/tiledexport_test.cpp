@@ -108,14 +108,6 @@ const MapAllowance TiledExportOfMap[] = {
       "\"string\""}},
 };
 
-// Maps that use what the readers do not read yet: the comparison waits for them.
-struct Pending {
-    std::string_view Map;
-    std::string_view Feature;
-};
-
-const std::vector<Pending> PendingReading = {};
-
 struct MapFile {
     std::string relative; // "testdata/desert.tmx", "realmaps/iso/iso.tmx"
     fs::path path;
@@ -211,9 +203,6 @@ std::vector<Allowance> AllowancesFor(const MapFile& map)
 
 void ExpectSameReading(const MapFile& file)
 {
-    for (const Pending& p : PendingReading)
-        if (file.relative == p.Map)
-            GTEST_SKIP() << file.relative << " uses " << p.Feature << ", which the readers do not read yet";
     const fs::path& map = file.path;
     testsupport::ScratchDir scratch;
     const fs::path exported = Export(map, scratch.Path());
