@@ -53,8 +53,6 @@ const Allowance TiledExport[] = {
      "the editor turns terrain types and tiles' terrain corners into a wang set and writes no terrain"},
     {"Tilesets[*].TileCount", Leeway::FilledIn, "the editor counts the tiles of a tileset that states no count"},
     {"Tilesets[*].Columns", Leeway::FilledIn, "the editor works out the columns of a tileset that states none"},
-    {"*.Image.Width", Leeway::FilledIn, "the editor writes the size of the image it loaded"},
-    {"*.Image.Height", Leeway::FilledIn, "the editor writes the size of the image it loaded"},
     {"*Objects[*].Id", Leeway::FilledIn, "the editor gives every object without an id one"},
     {"Layers[*].Id", Leeway::FilledIn, "the editor gives every layer without an id one"},
     {"NextObjectId", Leeway::FilledIn, "the editor counts the ids it has given"},
@@ -71,10 +69,11 @@ const Allowance TiledExport[] = {
     {"Tilesets[*].Tiles[*].ImageRect", Leeway::Dropped, "tiles cut from an image by a rectangle came with Tiled 1.9"},
     {"*Properties[*].PropertyType", Leeway::Dropped,
      "the editor keeps no property type it finds no definition of, and the definitions live in a project"},
-    // What 1.8 knows but does not write into a JSON export.
-    {"Layers[*].Locked", Leeway::Dropped, "the JSON export writes no layer's lock"},
-    {"Layers[*].RepeatX", Leeway::Dropped, "the JSON export writes no image layer's repeat"},
-    {"Layers[*].RepeatY", Leeway::Dropped, "the JSON export writes no image layer's repeat"},
+    // What 1.8 knows and writes into a plain export, but not with --embed-tilesets or
+    // --detach-templates (either of which makes it export a changed copy of the map).
+    {"Layers[*].Locked", Leeway::Dropped, "the export's copy of the map keeps no layer's lock"},
+    {"Layers[*].RepeatX", Leeway::Dropped, "the export's copy of the map keeps no image layer's repeat"},
+    {"Layers[*].RepeatY", Leeway::Dropped, "the export's copy of the map keeps no image layer's repeat"},
     {"Version", Leeway::AnyValue, "the export is in the format of Tiled 1.8"},
     {"TiledVersion", Leeway::AnyValue, "the export names the editor that wrote it"},
 };
