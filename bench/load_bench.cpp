@@ -24,6 +24,7 @@
 
 #include "testsupport/Folders.hpp"
 #include "testsupport/JsonTwin.hpp"
+#include "testsupport/OpenCounter.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/MapFormat.hpp"
 
@@ -39,6 +40,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,6 +61,9 @@ constexpr double EncodingGoal = 1.10;
 constexpr double InflateGoal = 0.80;
 constexpr double OtherGoal = 1.25;
 constexpr double CellBytesFactor = 1.5;
+constexpr int GroupDepth = 500;
+constexpr int TemplateInstances = 100000;
+constexpr int TemplateCount = 10;
 
 struct LoadCase {
     std::string name;
@@ -152,6 +157,37 @@ struct TileLayerCase {
     int size;
 };
 
+void CheckGroupMap(const LoadCase& c, int depth)
+{
+    tiled::TTiledMap map;
+    map.LoadFromTMX(c.path);
+    const std::vector<tiled::TLayer>& layers = map.Layers();
+    Require(layers.size() == 2 * static_cast<std::size_t>(depth), c.name + ": a group and a layer each level");
+    Require(layers.back().Parent == static_cast<int32_t>(layers.size()) - 2, c.name + ": the last layer's group");
+}
+
+// Every instance merged, and each template file opened once in the load.
+void CheckTemplateMap(const LoadCase& c, int instances, const testsupport::ScratchDir& folder)
+{
+    std::vector<std::unique_ptr<testsupport::OpenCounter>> counters;
+    for (int i = 0; i < TemplateCount; ++i) {
+        counters.push_back(std::make_unique<testsupport::OpenCounter>(
+            (folder.Path() / ("tpl/t" + std::to_string(i) + ".tx")).string()));
+        Require(counters.back()->Watching(), c.name + ": watching the template files");
+    }
+    tiled::TTiledMap map;
+    map.LoadFromTMX(c.path);
+    for (const auto& counter : counters)
+        Require(counter->Opens() == 1, c.name + ": each template file read once");
+    const std::vector<tiled::TTiledObject>& objects = map.Layers().at(0).Objects;
+    Require(objects.size() == static_cast<std::size_t>(instances), c.name + ": every instance");
+    Require(objects[1].Name == "shape1" && objects[1].Points.size() == 3, c.name + ": a shape taken from its template");
+    Require(objects[2].GId == 3 && objects[2].Width == 16.0f, c.name + ": a tile taken from its template");
+    Require(objects[0].Name == "own1" && objects[0].Width == 8.0f && objects[0].Properties.size() == 2,
+            c.name + ": what an instance gives kept");
+    Require(map.Tilesets().size() == 1, c.name + ": the map's own tileset used");
+}
+
 std::vector<TileLayerCase> TileLayerCases(bool scale)
 {
     using benchmaps::Encoding;
@@ -228,6 +264,22 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool 
     objects.path = folder.Write(std::string(ObjectMapName) + ".tmx", benchmaps::MakeObjectMap(ObjectCount, TileCount));
     objects.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path)); };
     CheckObjectMap(objects);
+    // Deep groups and many template instances, each at two sizes: linear time shows as twice the
+    // time for twice the size.
+    for (const int depth : {GroupDepth / 2, GroupDepth}) {
+        LoadCase& c = cases.emplace_back();
+        c.name = "groups-" + std::to_string(depth);
+        c.path = folder.Write(c.name + ".tmx", benchmaps::MakeNestedGroupsMap(depth));
+        CheckGroupMap(c, depth);
+    }
+    for (const auto& [name, text] : benchmaps::MakeTemplateFiles(TemplateCount))
+        folder.Write(name, text);
+    for (const int instances : {TemplateInstances / 2, TemplateInstances}) {
+        LoadCase& c = cases.emplace_back();
+        c.name = "templates-" + std::to_string(instances);
+        c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTemplateMap(instances, TemplateCount));
+        CheckTemplateMap(c, instances, folder);
+    }
     return cases;
 }
 

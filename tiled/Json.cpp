@@ -280,7 +280,6 @@ void JsonAccess::Walk(JsonValue& v, std::string* out)
 {
     switch (v.kind_) {
     case JsonKind::Array: {
-        CheckDepth(v);
         if (out)
             *out += '[';
         bool first = true;
@@ -295,7 +294,6 @@ void JsonAccess::Walk(JsonValue& v, std::string* out)
         return;
     }
     case JsonKind::Object: {
-        CheckDepth(v);
         if (out)
             *out += '{';
         bool first = true;
@@ -572,6 +570,7 @@ JsonValue::Elements JsonValue::Items()
 {
     if (kind_ != JsonKind::Array)
         RaiseKind("an array");
+    JsonAccess::CheckDepth(*this);
     Elements elements;
     elements.array_ = *this;
     return elements;
@@ -581,6 +580,7 @@ JsonValue::Members JsonValue::Fields()
 {
     if (kind_ != JsonKind::Object)
         RaiseKind("an object");
+    JsonAccess::CheckDepth(*this);
     Members members;
     members.object_ = *this;
     return members;
@@ -709,8 +709,8 @@ void JsonDocument::Parse(std::string sourceName)
     // reader to ignore and simdjson does not.
     p.skipped = p.text.size >= 3 && std::memcmp(p.text.data.get(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     const std::size_t size = p.text.size - p.skipped;
-    // The walk stops past MaxDepth itself; simdjson's own checks (in builds without NDEBUG) must
-    // not stop it first.
+    // Every array and object the reader opens, read or stepped over, stops past MaxDepth itself;
+    // simdjson's own checks (in builds without NDEBUG) must not stop it first.
     if (auto error = p.parser.allocate(size, MaxDepth + 2))
         JsonAccess::RaiseParse(p, error, std::nullopt);
     // The text keeps its padding, so the parser reads it where it lies instead of copying it.

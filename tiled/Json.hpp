@@ -92,10 +92,11 @@ public:
 
     class Elements;
     class Members;
-    // The elements of this array, in file order; raises FormatError when this is not an array.
+    // The elements of this array, in file order; raises FormatError when this is not an array,
+    // and JsonError when it lies deeper than 1024 levels.
     Elements Items();
     // The members of this object, in file order, a key written twice coming twice; raises
-    // FormatError when this is not an object.
+    // FormatError when this is not an object, and JsonError when it lies deeper than 1024 levels.
     Members Fields();
 
 private:
