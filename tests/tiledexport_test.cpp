@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -123,6 +124,12 @@ std::string TestName(const testing::TestParamInfo<MapFile>& info)
     return name;
 }
 
+std::string ReadText(const fs::path& p)
+{
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The maps under `root`/`folder`: TMX and JSON files, but JSON tilesets.
 std::vector<MapFile> MapsIn(const fs::path& root, const std::string& folder)
 {
@@ -134,12 +141,8 @@ std::vector<MapFile> MapsIn(const fs::path& root, const std::string& folder)
         const std::string ext = p.extension().string();
         if (!entry.is_regular_file() || (ext != ".tmx" && ext != ".tmj" && ext != ".json"))
             continue;
-        if (ext == ".json") {
-            std::ifstream in(p);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (text.find("\"layers\"") == std::string::npos)
-                continue;
-        }
+        if (ext == ".json" && ReadText(p).find("\"layers\"") == std::string::npos)
+            continue;
         maps.push_back({fs::relative(p, root).string(), p});
     }
     std::sort(maps.begin(), maps.end(), [](const MapFile& a, const MapFile& b) { return a.relative < b.relative; });
@@ -162,12 +165,6 @@ std::string Quoted(const std::string& s)
     for (const char c : s)
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
-}
-
-std::string ReadText(const fs::path& p)
-{
-    std::ifstream in(p);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The editor's export of `map` into `folder`; fails the test when the editor cannot make one.
