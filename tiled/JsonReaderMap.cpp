@@ -157,6 +157,8 @@ void TJsonMapReader::ReadMap(JsonValue root)
 void TJsonMapReader::MoveCollisionGroups(std::size_t first)
 {
     auto& layers = FMap.FLayers;
+    if (first == layers.size())
+        return; // the tileset brought none
     const auto begin = layers.begin();
     std::rotate(begin + static_cast<std::ptrdiff_t>(FCollisionGroupsEnd), begin + static_cast<std::ptrdiff_t>(first),
                 layers.end());

@@ -93,7 +93,7 @@ void TJsonMapReader::LoadTemplateFile(TTiledMap::TTemplateFile& file)
 {
     JsonDocument document;
     document.LoadFromFile(NativePath(file.FileName));
-    const std::string folder = ExtractFilePath(file.FileName);
+    const std::string& folder = FMap.FLoad.Folder; // the template's own
     bool typed = false;
     bool isTemplate = false;
     JsonValue root = document.Root();

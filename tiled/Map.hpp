@@ -18,6 +18,7 @@ namespace tiled {
 
 class XmlNode;
 class TDataDecoder;
+class TJsonMapReader;
 
 // The map's values beyond the ones every reader of the format has always had: its hexagonal and
 // staggered geometry and what the editor writes about the document. One record, so that a reader
@@ -171,6 +172,19 @@ private:
     // Reads the file the first time this load names it; copies what that reading appended after.
     void LoadExternalTileset(const std::string& fileName);
     void AppendCopiesOf(const TTilesetFileRead& read);
+    // What a file a map names is: the root element of its XML form, the message where the root
+    // is another, and the names that mark its JSON form.
+    struct TNamedFileKind {
+        const char* XmlRoot;
+        const char* RootError;
+        bool (*IsJsonName)(std::string_view fileName);
+    };
+    // The one loader of the files a map names, tilesets and templates: only a regular file is
+    // read, JSON by its name and XML otherwise, the XML root checked; the names the file writes
+    // are relative to its own folder meanwhile, and running out of memory names it.
+    void LoadNamedFile(const std::string& fileName, const TNamedFileKind& kind,
+                       const std::function<void(const XmlNode&)>& readXml,
+                       const std::function<void(TJsonMapReader&)>& readJson);
     // A TSX file, or a JSON tileset file (.tsj, .json) read by the JSON reader.
     void LoadTilesetFile(const std::string& fileName);
     void ReadTilesetBody(const XmlNode& element, TTileset& tileset);
@@ -216,8 +230,9 @@ private:
     // The template file, read the first time it is asked for.
     const TTemplateFile& TemplateFile(std::size_t index);
     int32_t TemplateGIDInMap(std::size_t index);
-    // A TX file, or a JSON template file (.tj) read by the JSON reader.
+    // A TX file, or a JSON template file (.tj, .json) read by the JSON reader.
     void LoadTemplateFile(TTemplateFile& file);
+    void ReadTemplate(const XmlNode& element, TTemplateFile& file);
     // The map's first gid of the tileset file a template names, the file appended where the map
     // has none.
     int32_t MapFirstGID(const std::string& tilesetFile);

@@ -36,8 +36,7 @@ void RequireKnownFormat(const XmlNode& element)
 } // namespace
 
 // The type is set before anything is read. An image layer reads its position between its
-// visibility and its offsets. The fields past the offsets are read in the order the editor
-// writes their attributes, which the attribute lookup walks fastest.
+// visibility and its offsets; the fields the editor added later follow them.
 TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
 {
     TLayer& layer = FLayers.emplace_back();

@@ -81,24 +81,10 @@ void TTiledMap::AppendCopiesOf(const TTilesetFileRead& read)
 
 void TTiledMap::LoadTilesetFile(const std::string& fileName)
 {
-    // The templates its tiles' collision objects name are relative to the file itself.
-    struct FolderOf {
-        std::string& folder;
-        std::string outer;
-        ~FolderOf() { folder = std::move(outer); }
-    } folder{FLoad.Folder, std::exchange(FLoad.Folder, ExtractFilePath(fileName))};
-    ReadNamingMemoryFailure(fileName, [&] {
-        if (IsJsonTilesetName(fileName)) {
-            TJsonMapReader(*this).LoadTilesetFile(fileName);
-            return;
-        }
-        XmlDocument document;
-        document.LoadFromFile(NativePath(fileName));
-        const XmlNode root = document.Root();
-        if (!root || root.Name() != "tileset")
-            throw FormatError("Root element of TSX file must be <tileset>");
-        ReadTilesetBody(root, FTilesets.emplace_back());
-    });
+    static constexpr TNamedFileKind tileset{"tileset", "Root element of TSX file must be <tileset>", IsJsonTilesetName};
+    LoadNamedFile(
+        fileName, tileset, [&](const XmlNode& root) { ReadTilesetBody(root, FTilesets.emplace_back()); },
+        [&](TJsonMapReader& reader) { reader.LoadTilesetFile(fileName); });
 }
 
 void TTiledMap::ReadTilesetBody(const XmlNode& element, TTileset& tileset)

@@ -167,33 +167,28 @@ const TTiledMap::TTemplateFile& TTiledMap::TemplateFile(std::size_t index)
 
 void TTiledMap::LoadTemplateFile(TTemplateFile& file)
 {
-    const std::string& fileName = file.FileName;
-    const std::string folder = ExtractFilePath(fileName);
-    ReadNamingMemoryFailure(fileName, [&] {
-        if (IsJsonTemplateName(fileName)) {
-            TJsonMapReader(*this).LoadTemplateFile(file);
-            return;
+    static constexpr TNamedFileKind kind{"template", "Root element of TX file must be <template>", IsJsonTemplateName};
+    LoadNamedFile(
+        file.FileName, kind, [&](const XmlNode& root) { ReadTemplate(root, file); },
+        [&](TJsonMapReader& reader) { reader.LoadTemplateFile(file); });
+}
+
+void TTiledMap::ReadTemplate(const XmlNode& element, TTemplateFile& file)
+{
+    for (const XmlNode child : element.Children()) {
+        if (child.Name() == "tileset") {
+            std::string source;
+            ReadAttr(child, "source", source);
+            if (source.empty())
+                throw FormatError(file.FileName + ": a template's tileset must be a tileset file");
+            TTemplateFile::TTilesetRef& tileset = file.Tilesets.emplace_back();
+            ReadAttrInt(child, "firstgid", tileset.FirstGID, 1);
+            tileset.FileName = FLoad.Folder + source;
+        } else if (child.Name() == "object") {
+            file.Object = TTiledObject();
+            ReadObject(child, file.Object);
         }
-        XmlDocument document;
-        document.LoadFromFile(NativePath(fileName));
-        const XmlNode root = document.Root();
-        if (!root || root.Name() != "template")
-            throw FormatError("Root element of TX file must be <template>");
-        for (const XmlNode child : root.Children()) {
-            if (child.Name() == "tileset") {
-                std::string source;
-                ReadAttr(child, "source", source);
-                if (source.empty())
-                    throw FormatError(fileName + ": a template's tileset must be a tileset file");
-                TTemplateFile::TTilesetRef& tileset = file.Tilesets.emplace_back();
-                ReadAttrInt(child, "firstgid", tileset.FirstGID, 1);
-                tileset.FileName = folder + source;
-            } else if (child.Name() == "object") {
-                file.Object = TTiledObject();
-                ReadObject(child, file.Object);
-            }
-        }
-    });
+    }
 }
 
 int32_t TTiledMap::MapFirstGID(const std::string& tilesetFile)

@@ -52,13 +52,31 @@ std::string_view XmlNode::Name() const
     return node_ ? std::string_view(Handle(node_).name()) : std::string_view();
 }
 
+constexpr std::array<uint32_t, 256> MakeInitialBits()
+{
+    std::array<uint32_t, 256> bits{};
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char lower = Lower[static_cast<std::size_t>(c)];
+        bits[static_cast<std::size_t>(c)] = lower >= 'a' && lower <= 'z' ? uint32_t{1} << (lower - 'a') : uint32_t{1} << 31;
+    }
+    return bits;
+}
+constexpr std::array<uint32_t, 256> InitialBits = MakeInitialBits();
+
+uint32_t XmlNode::InitialBit(char c)
+{
+    return InitialBits[static_cast<unsigned char>(c)];
+}
+
 std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) const
 {
-    if (!node_)
+    if (!node_ || name.empty())
         return std::nullopt;
-    for (int i = 0; i < kept_; ++i) {
-        if (EqualsIgnoringCase(attributes_[i].name, name))
-            return std::string_view(attributes_[i].value);
+    if (kept_ > 0 && (initials_ & InitialBit(name[0])) != 0) {
+        for (int i = 0; i < kept_; ++i) {
+            if (EqualsIgnoringCase(attributes_[i].name, name))
+                return std::string_view(attributes_[i].value);
+        }
     }
     if (walkStarted_ && !nextToWalk_)
         return std::nullopt; // every attribute is kept, and none matched
@@ -72,6 +90,7 @@ std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) 
         a = a.next_attribute();
         if (keep && kept_ < KeptMax) {
             attributes_[kept_++] = {attributeName, value};
+            initials_ |= InitialBit(attributeName[0]);
             nextToWalk_ = std::bit_cast<pugi::xml_attribute_struct*>(a);
         }
         if (EqualsIgnoringCase(attributeName, name))

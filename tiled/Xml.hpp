@@ -3,6 +3,7 @@
 // caller exactly; attributes are found without regard to letter case, the first match winning.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,10 @@ private:
         const char* value;
     };
     static constexpr int KeptMax = 12;
+    // The first letters of the kept names, a bit each (letter case ignored; one bit for all
+    // other characters), so that most lookups of an attribute the element lacks compare nothing.
+    static uint32_t InitialBit(char c);
+    mutable uint32_t initials_ = 0;
     mutable int kept_ = 0;
     mutable bool walkStarted_ = false;
     mutable pugi::xml_attribute_struct* nextToWalk_ = nullptr;
