@@ -37,9 +37,7 @@ const Allowance TjTemplate{"*Objects[*].Template", Leeway::Matching,
 const Allowance TxTemplate{"*Objects[*].Template", Leeway::Matching,
                            "the TMX map names the template's JSON file, its twin the XML one", R"("*.tj")",
                            R"("*.tx")"};
-const Allowance ElementText{"*Properties[*].Value", Leeway::Matching,
-                            "a value written as element text is empty from TMX", R"("")", "*"};
-const Allowance Twins[] = {StringType, ElementForm, TsjTileset, TjTemplate, TxTemplate, ElementText};
+const Allowance Twins[] = {StringType, ElementForm, TsjTileset, TjTemplate, TxTemplate};
 
 struct Twin {
     const char* name;
@@ -50,8 +48,6 @@ struct Twin {
     // Templates the TMX map names as .tx and its twin as .tj, and the other way round.
     int tjTemplates = 0;
     int txTemplates = 0;
-    // Values the TMX reader leaves empty, as they read from JSON.
-    std::vector<std::string> jsonOnlyValues = {};
 };
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.name; }
@@ -69,21 +65,17 @@ TEST_P(JsonTwins, LoadTheModelOfTheirTmxMap)
     ASSERT_TRUE(json.Active());
 
     std::map<const Allowance*, int> count;
-    std::vector<std::string> jsonOnly;
     for (const testsupport::Difference& d : testsupport::CompareModels(tmx, json, Twins)) {
         if (!d.AllowedBy) {
             ADD_FAILURE() << "TMX vs JSON: " << ToString(d);
             continue;
         }
         ++count[d.AllowedBy];
-        if (d.AllowedBy == &Twins[5])
-            jsonOnly.push_back(d.Theirs);
     }
     EXPECT_EQ(count[&Twins[1]], twin.elementFormLayers);
     EXPECT_EQ(count[&Twins[2]], twin.tsjTilesets);
     EXPECT_EQ(count[&Twins[3]], twin.tjTemplates);
     EXPECT_EQ(count[&Twins[4]], twin.txTemplates);
-    EXPECT_EQ(jsonOnly, twin.jsonOnlyValues);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // The walls layer in element form; the items tileset from its TSX file.
                     Twin{"dungeon", "realistic/dungeon.tmx", "realistic/dungeon.tmj", 1},
                     // The terrain TSX from a JSON map; a class property and a multi-line text.
-                    Twin{"islands", "realistic/islands.tmx", "realistic/islands.tmj", 0, 0, 0, 0,
-                         {R"("Dotted lines are trade routes.\nCrosses mark wrecks.")"}},
+                    Twin{"islands", "realistic/islands.tmx", "realistic/islands.tmj"},
                     // An infinite map: its layers' cells in chunks, Base64 with zstd.
                     Twin{"frontier", "realistic/frontier.tmx", "realistic/frontier.tmj"},
                     // Groups three deep, hidden, tinted, with parallax and fractional offsets.

@@ -48,8 +48,6 @@ const Allowance TiledExport[] = {
     {"*Properties[*].AType", Leeway::Matching, "TMX leaves out the type of a string property; JSON names it",
      R"("")", R"("string")"},
     {"*Properties[*].Value", Leeway::SameNumber, "the editor writes a float in the shortest form that reads back"},
-    {"*Properties[*].Value", Leeway::Matching,
-     "a multi-line string written as element text, which the TMX reader leaves empty", R"("")", R"("*\n*")"},
     {"Tilesets[*].Tiles[*].Terrain", Leeway::Dropped,
      "the editor turns terrain types and tiles' terrain corners into a wang set and writes no terrain"},
     {"Tilesets[*].TileCount", Leeway::FilledIn, "the editor counts the tiles of a tileset that states no count"},
