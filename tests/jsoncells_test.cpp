@@ -146,6 +146,37 @@ TEST(JsonCells, EveryDocumentReadsAsItDoesWithItsCellsInTheText)
     EXPECT_GT(compared, 800);
 }
 
+// One map document loads map after map with the documents and decompressors it keeps: each load
+// gets its own cells, whatever the one before left.
+TEST(JsonCells, AMapDocumentLoadsMapAfterMapWithWhatItKeeps)
+{
+    std::vector<int32_t> many;
+    std::string numbers;
+    for (int i = 0; i < 5000; ++i) {
+        many.push_back(i % 97 == 0 ? static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(i)) : i % 7);
+        numbers += (i ? ", " : "") + std::to_string(static_cast<uint32_t>(many.back()));
+    }
+    const std::string base64(8000, 'A'); // 6000 zero bytes: 1500 empty cells
+    testsupport::ScratchDir dir;
+    const std::string arrays = dir.Write("a.tmj", R"({"type":"map","layers":[{"type":"tilelayer","data":[)" + numbers + "]}]}");
+    const std::string strings =
+        dir.Write("b.tmj", R"({"type":"map","layers":[{"type":"tilelayer","encoding":"base64","data":")" + base64 + R"("}]})");
+    const std::string broken = dir.Write("c.tmj", R"({"type":"map","layers":[{"type":"tilelayer","data":[1, 2]},{"type":"tilelayer","data":[3, "4"]}]})");
+    TTiledMap map;
+    for (int round = 0; round < 2; ++round) {
+        map.LoadFromJSON(arrays);
+        ASSERT_EQ(map.Layers().size(), 1u);
+        EXPECT_EQ(map.Layers()[0].Data.Data, many);
+        map.LoadFromJSON(strings);
+        ASSERT_EQ(map.Layers().size(), 1u);
+        EXPECT_EQ(map.Layers()[0].Data.Data, std::vector<int32_t>(1500, 0));
+        EXPECT_THROW(map.LoadFromJSON(broken), FormatError);
+        ASSERT_EQ(map.Layers().size(), 2u);
+        EXPECT_EQ(map.Layers()[0].Data.Data, (std::vector<int32_t>{1, 2}));
+        EXPECT_EQ(map.Layers()[1].Data.Data, (std::vector<int32_t>{3}));
+    }
+}
+
 // The reader's own messages and state, worked out by hand, for a map whose first layer's cells
 // are taken out and whose second layer's "data" is in each wrong form.
 std::vector<Row> Rows()

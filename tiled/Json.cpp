@@ -872,6 +872,17 @@ void JsonDocument::Finish()
     JsonAccess::RaiseParse(p, simdjson::TRAILING_CONTENT, static_cast<std::size_t>(at - p.Start()));
 }
 
+void JsonDocument::Unload()
+{
+    Parsed& p = *parsed_;
+    p.loaded = false;
+    p.rootTaken = false;
+    p.root = JsonValue();
+    p.document = od::document();
+    p.parsedText = p.cells.Keep(nullptr, 0);
+    p.text = FileText();
+}
+
 bool JsonDocument::Broken() const
 {
     return parsed_->broken;

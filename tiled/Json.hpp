@@ -204,6 +204,10 @@ public:
     // it. Call it when the reader is done.
     void Finish();
 
+    // Lets go of the file's text and all read from it, keeping the parser's buffers for the next
+    // load; values handed out are no longer valid.
+    void Unload();
+
     // True once this document has raised a JsonError: its text is not JSON.
     bool Broken() const;
     // The file name given to the last load, for messages.

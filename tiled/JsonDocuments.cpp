@@ -23,6 +23,8 @@ TJsonDocuments::TLease::TLease(TJsonDocuments& documents) : FDocuments(documents
 
 TJsonDocuments::TLease::~TLease()
 {
+    // The file and what was read from it go with the load; the parser's buffers stay.
+    FDocument->Unload();
     --FDocuments.FLent;
 }
 

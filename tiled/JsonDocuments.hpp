@@ -21,8 +21,8 @@ public:
     // Exchanges the documents of two sets that lend none.
     void Swap(TJsonDocuments& other) noexcept;
 
-    // A document of the set for one file, lent while the lease lives; leases end in the reverse
-    // order of their making.
+    // A document of the set for one file, lent while the lease lives, which unloads it when it
+    // ends; leases end in the reverse order of their making.
     class TLease {
     public:
         explicit TLease(TJsonDocuments& documents);
