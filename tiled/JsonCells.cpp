@@ -213,19 +213,26 @@ private:
                 return false;
             ++FAt;
             Blanks();
-            if (!Value(MemberRole(role, name), depth))
+            bool last = false;
+            if (!Value(MemberRole(role, name), depth) || !Next('}', last))
                 return false;
-            Blanks();
-            if (At(',')) {
-                ++FAt;
-                Blanks();
-                continue;
-            }
-            if (!At('}'))
-                return false;
-            ++FAt;
-            return true;
+            if (last)
+                return true;
         }
+    }
+
+    // Past a value: a comma and the blanks after it, or the `closer` that ends its container
+    // (`last`); false for anything else.
+    bool Next(char closer, bool& last)
+    {
+        Blanks();
+        last = At(closer);
+        if (!last && !At(','))
+            return false;
+        ++FAt;
+        if (!last)
+            Blanks();
+        return true;
     }
 
     bool Array(TRole role, int depth)
@@ -237,18 +244,11 @@ private:
             return true;
         }
         for (;;) {
-            if (!Value(ElementRole(role), depth))
+            bool last = false;
+            if (!Value(ElementRole(role), depth) || !Next(']', last))
                 return false;
-            Blanks();
-            if (At(',')) {
-                ++FAt;
-                Blanks();
-                continue;
-            }
-            if (!At(']'))
-                return false;
-            ++FAt;
-            return true;
+            if (last)
+                return true;
         }
     }
 
@@ -365,6 +365,7 @@ std::string_view TJsonCells::Keep(const char* text, std::size_t size)
     FArrays.clear();
     FStrings.clear();
     FNextArray = 0;
+    FNextString = 0;
     return {text, size};
 }
 
@@ -415,21 +416,14 @@ std::size_t TJsonCells::DocumentOffset(std::size_t at) const
 
 std::vector<int32_t>* TJsonCells::CellsAt(std::size_t at)
 {
-    if (FNextArray < FArrays.size() && FArrays[FNextArray].At == at)
-        return &FArrays[FNextArray++].Cells;
-    const auto it = std::lower_bound(FArrays.begin(), FArrays.end(), at,
-                                     [](const TArray& array, std::size_t offset) { return array.At < offset; });
-    if (it == FArrays.end() || it->At != at)
-        return nullptr;
-    FNextArray = static_cast<std::size_t>(it - FArrays.begin()) + 1;
-    return &it->Cells;
+    TArray* const array = ItemAt<&TArray::At>(FArrays, at, FNextArray);
+    return array ? &array->Cells : nullptr;
 }
 
 const std::string_view* TJsonCells::StringAt(std::size_t at) const
 {
-    const auto it = std::lower_bound(FStrings.begin(), FStrings.end(), at,
-                                     [](const TString& string, std::size_t offset) { return string.At < offset; });
-    return it == FStrings.end() || it->At != at ? nullptr : &it->Text;
+    const TString* const string = ItemAt<&TString::At>(FStrings, at, FNextString);
+    return string ? &string->Text : nullptr;
 }
 
 } // namespace tiled

@@ -58,7 +58,8 @@ private:
     TTextCuts FCuts;
     std::vector<TArray> FArrays;
     std::vector<TString> FStrings;
-    std::size_t FNextArray = 0; // the reader meets arrays in file order: where to look first
+    std::size_t FNextArray = 0; // the reader meets them in file order: where to look first
+    mutable std::size_t FNextString = 0;
     std::unique_ptr<char[]> FCopy;
     std::size_t FCopySize = 0;
 };

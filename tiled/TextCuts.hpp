@@ -2,10 +2,25 @@
 // Parts taken out of a document's text before a parser reads it, and the way back from a place
 // in what is left to the same place in the document, so that messages name offsets in the file.
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace tiled {
+
+// The item of `items` (in order of their field `Place`) that stands at `at`, or null. Readers ask
+// for them in file order: `next` is where to look first, and moves past the one found.
+template <auto Place, typename Items> auto ItemAt(Items& items, std::size_t at, std::size_t& next) -> decltype(&items[0])
+{
+    if (next < items.size() && items[next].*Place == at)
+        return &items[next++];
+    const auto it = std::lower_bound(items.begin(), items.end(), at,
+                                     [](const auto& item, std::size_t offset) { return item.*Place < offset; });
+    if (it == items.end() || (*it).*Place != at)
+        return nullptr;
+    next = static_cast<std::size_t>(it - items.begin()) + 1;
+    return &*it;
+}
 
 class TTextCuts {
 public:

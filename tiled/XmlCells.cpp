@@ -219,15 +219,8 @@ const std::string_view* TXmlCells::TextOf(const char* name) const
 {
     if (FTexts.empty() || name < FParsed || name >= FParsed + FCopySize)
         return nullptr;
-    const auto at = static_cast<std::size_t>(name - FParsed);
-    if (FNext < FTexts.size() && FTexts[FNext].Name == at)
-        return &FTexts[FNext++].Text;
-    const auto it = std::lower_bound(FTexts.begin(), FTexts.end(), at,
-                                     [](const TText& text, std::size_t offset) { return text.Name < offset; });
-    if (it == FTexts.end() || it->Name != at)
-        return nullptr;
-    FNext = static_cast<std::size_t>(it - FTexts.begin()) + 1;
-    return &it->Text;
+    const TText* const text = ItemAt<&TText::Name>(FTexts, static_cast<std::size_t>(name - FParsed), FNext);
+    return text ? &text->Text : nullptr;
 }
 
 } // namespace tiled
