@@ -115,5 +115,29 @@ TEST(Base64, RepeatedBlocksAreDecodedAsTheirCharactersSay)
     }
 }
 
+// A text decoded in parts cut anywhere, with characters outside the alphabet among them, gives
+// the bytes of the whole: the groups a part leaves unfinished are finished by the next.
+TEST(Base64, PartsCutAnywhereGiveTheBytesOfTheWhole)
+{
+    for (const std::string& text : {Clean(70, 1), "AQ\nAAAA IAA" + Clean(40, 2) + "=\n" + Clean(3, 4), Clean(37, 5) + "*"}) {
+        const std::vector<unsigned char> expected = PlainDecode(text);
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            for (const std::size_t step : {std::size_t{1}, std::size_t{7}, text.size() + 1}) {
+                // The first part ends at `cut`, the rest go `step` characters at a time.
+                std::vector<unsigned char> out(Base64Room(text) + 64, 0xA5);
+                TBase64Carry carry;
+                std::size_t bytes = 0;
+                for (std::size_t at = 0, size = cut; at < text.size(); at += size, size = step) {
+                    const std::string_view part = std::string_view(text).substr(at, size);
+                    bytes += DecodeBase64Part(part, out.data() + bytes, carry);
+                }
+                bytes += FinishBase64(carry, out.data() + bytes);
+                ASSERT_EQ(bytes, expected.size()) << text << " cut at " << cut << " then by " << step;
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), out.begin())) << text << " cut at " << cut;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tiled

@@ -166,6 +166,11 @@ void DecodeBlocks(const unsigned char*& p, const unsigned char* end, unsigned ch
 
 std::size_t Base64Room(std::string_view text) { return text.size() / 4 * 3 + 4; }
 
+std::size_t Base64PartRoom(std::string_view text, const TBase64Carry& carry)
+{
+    return (text.size() + static_cast<std::size_t>(carry.Count)) / 4 * 3 + 4;
+}
+
 std::size_t Base64Bytes(std::string_view text)
 {
     const auto characters = static_cast<std::size_t>(
@@ -177,23 +182,25 @@ std::size_t Base64RoomFor(std::size_t bytes) { return bytes + 4; }
 
 // Editors write long unbroken runs of the alphabet: those go a block or a group at a time. A group
 // with any other character in it is taken one character at a time, skipping those.
-std::size_t DecodeBase64(std::string_view text, unsigned char* out)
+std::size_t DecodeBase64Part(std::string_view text, unsigned char* out, TBase64Carry& carry)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* const end = p + text.size();
     unsigned char* const start = out;
+    uint32_t group = carry.Group;
+    int count = carry.Count;
     for (;;) {
-        DecodeBlocks(p, end, out);
-        while (end - p >= 4) {
-            const uint32_t group = Group(p);
-            if (group & NotInAlphabet)
-                break;
-            StoreGroup(group, out);
-            out += 3;
-            p += 4;
+        if (count == 0) {
+            DecodeBlocks(p, end, out);
+            while (end - p >= 4) {
+                const uint32_t whole = Group(p);
+                if (whole & NotInAlphabet)
+                    break;
+                StoreGroup(whole, out);
+                out += 3;
+                p += 4;
+            }
         }
-        uint32_t group = 0;
-        int count = 0;
         while (p < end && count < 4) {
             const int v = Base64Table[*p++];
             if (v >= 0) {
@@ -201,22 +208,39 @@ std::size_t DecodeBase64(std::string_view text, unsigned char* out)
                 ++count;
             }
         }
-        if (count == 4) {
-            out[0] = static_cast<unsigned char>(group >> 16);
-            out[1] = static_cast<unsigned char>(group >> 8);
-            out[2] = static_cast<unsigned char>(group);
-            out += 3;
-            continue;
+        if (count < 4) {
+            carry = {group, count};
+            return static_cast<std::size_t>(out - start);
         }
-        // The text has ended: a final group of two or three characters gives one or two bytes.
-        if (count == 2) {
-            *out++ = static_cast<unsigned char>(group >> 4);
-        } else if (count == 3) {
-            *out++ = static_cast<unsigned char>(group >> 10);
-            *out++ = static_cast<unsigned char>(group >> 2);
-        }
-        return static_cast<std::size_t>(out - start);
+        out[0] = static_cast<unsigned char>(group >> 16);
+        out[1] = static_cast<unsigned char>(group >> 8);
+        out[2] = static_cast<unsigned char>(group);
+        out += 3;
+        group = 0;
+        count = 0;
     }
+}
+
+// A final group of two or three characters gives one or two bytes; one alone, none.
+std::size_t FinishBase64(const TBase64Carry& carry, unsigned char* out)
+{
+    if (carry.Count == 2) {
+        out[0] = static_cast<unsigned char>(carry.Group >> 4);
+        return 1;
+    }
+    if (carry.Count == 3) {
+        out[0] = static_cast<unsigned char>(carry.Group >> 10);
+        out[1] = static_cast<unsigned char>(carry.Group >> 2);
+        return 2;
+    }
+    return 0;
+}
+
+std::size_t DecodeBase64(std::string_view text, unsigned char* out)
+{
+    TBase64Carry carry;
+    const std::size_t bytes = DecodeBase64Part(text, out, carry);
+    return bytes + FinishBase64(carry, out + bytes);
 }
 
 } // namespace tiled

@@ -125,43 +125,67 @@ void TDataDecoder::DecodeCompressed(std::string_view compressed, std::size_t exp
     }
 }
 
-// The bytes land where their entries live: the list is made long enough for the most the text can
-// hold, then cut to what it held. Near the limit that most is counted exactly instead.
+// The bytes land where their entries live: room is made for the most the text can hold (near the
+// limit, for what it holds, counted), and the list is made long a part of the text at a time inside
+// it, so that each part's zeros are still in the cache when its bytes replace them. Then it is cut
+// to what the text held.
 void TDataDecoder::AppendBase64(std::string_view text, std::vector<int32_t>& cells)
 {
+    constexpr std::size_t Part = 64 * 1024; // characters
     const std::size_t first = cells.size();
     std::size_t room = Base64Room(text);
     if ((room + 3) / 4 > Room())
         room = Base64RoomFor(Base64Bytes(text));
-    int32_t* const storage = Resize(cells, first, first + (room + 3) / 4);
-    const std::size_t bytes = DecodeBase64(text, reinterpret_cast<unsigned char*>(storage + first));
+    const std::size_t entries = first + (room + 3) / 4;
+    Reserve(cells, first, entries);
+    std::size_t bytes = 0;
+    TBase64Carry carry;
+    for (std::size_t at = 0; at < text.size(); at += Part) {
+        const std::string_view part = text.substr(at, Part);
+        cells.resize(std::min(entries, first + (bytes + Base64PartRoom(part, carry) + 3) / 4));
+        bytes += DecodeBase64Part(part, reinterpret_cast<unsigned char*>(cells.data() + first) + bytes, carry);
+    }
+    cells.resize(std::min(entries, first + (bytes + 2 + 3) / 4));
+    bytes += FinishBase64(carry, reinterpret_cast<unsigned char*>(cells.data() + first) + bytes);
     Resize(cells, first, first + bytes / 4);
     EntriesFromLittleEndian(cells, first);
     Count(cells, first);
 }
 
 // Nearly every piece of a map's CSV is plain digits, perhaps after the line break of a row end;
-// runs of those are decoded at once, and any other piece goes through the general rule.
+// runs of those are decoded at once, and any other piece goes through the general rule. The list
+// is made long a block at a time inside the room made for all of it, so that each block's zeros
+// are still in the cache when its cells replace them: a large layer goes to memory once, not twice.
 void TDataDecoder::ReadCsv(std::string_view text, std::vector<int32_t>& cells)
 {
+    constexpr std::size_t Block = 16 * 1024;
     const std::size_t pieces = CountCommas(text.data(), text.size()) + 1;
     cells.clear();
-    int32_t* const entries = Resize(cells, 0, pieces);
+    Reserve(cells, 0, pieces);
     std::string cleaned;
     const char* p = text.data();
     const char* const end = p + text.size();
-    for (std::size_t i = 0;;) {
-        const TDecimalRun run =
-            DecodeDecimalUnits(TDecimalForm::Csv, p, end, reinterpret_cast<uint32_t*>(entries + i), pieces - 1 - i);
-        i += run.Units;
-        p = run.Next;
-        if (i + 1 == pieces)
-            break;
-        const char* const comma = std::find(p, end, ',');
-        entries[i++] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(comma - p)), cleaned);
-        p = comma + 1;
+    try {
+        for (std::size_t i = 0; i + 1 < pieces;) {
+            if (i == cells.size())
+                cells.resize(std::min(pieces, i + Block));
+            const std::size_t units = std::min(cells.size(), pieces - 1) - i;
+            const TDecimalRun run =
+                DecodeDecimalUnits(TDecimalForm::Csv, p, end, reinterpret_cast<uint32_t*>(cells.data() + i), units);
+            i += run.Units;
+            p = run.Next;
+            if (run.Units == units)
+                continue;
+            const char* const comma = std::find(p, end, ',');
+            cells[i++] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(comma - p)), cleaned);
+            p = comma + 1;
+        }
+        cells.resize(pieces);
+        cells[pieces - 1] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(end - p)), cleaned);
+    } catch (const ConvertError&) {
+        cells.resize(pieces); // the list is as long as the text has pieces, those not read zero
+        throw;
     }
-    entries[pieces - 1] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(end - p)), cleaned);
     Count(cells, 0);
 }
 
