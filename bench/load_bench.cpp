@@ -389,15 +389,20 @@ void RegisterCases(std::vector<LoadCase>& cases, Floors& floors, int repetitions
                                      [&c, &floors](benchmark::State& state) {
                                          tiled::TTiledMap map;
                                          double load = 1e300, floor = 1e300;
+                                         // A reading of no time at all is the clock's, not the load's.
+                                         const auto keep = [](double& least, double ms) {
+                                             if (ms > 0.0)
+                                                 least = std::min(least, ms);
+                                         };
                                          for (auto _ : state) {
                                              double start = ThreadMs();
                                              tiled::LoadMap(map, c.path, c.format);
                                              benchmark::DoNotOptimize(map.Layers().data());
-                                             load = std::min(load, ThreadMs() - start);
+                                             keep(load, ThreadMs() - start);
                                              if (c.floor) {
                                                  start = ThreadMs();
                                                  c.floor(floors, c.path);
-                                                 floor = std::min(floor, ThreadMs() - start);
+                                                 keep(floor, ThreadMs() - start);
                                              }
                                          }
                                          state.counters["load_ms"] = load;
