@@ -6,9 +6,7 @@
 #include "tiled/Numbers.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -182,8 +180,8 @@ void TDataDecoder::ReadCsv(std::string_view text, std::vector<int32_t>& cells)
         }
         cells.resize(pieces);
         cells[pieces - 1] = ConvertCsvPiece(std::string_view(p, static_cast<std::size_t>(end - p)), cleaned);
-    } catch (const ConvertError&) {
-        cells.resize(pieces); // the list is as long as the text has pieces, those not read zero
+    } catch (...) {
+        cells.resize(pieces); // as long as the text has pieces, those not read zero (in its room)
         throw;
     }
     Count(cells, 0);
