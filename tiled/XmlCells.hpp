@@ -5,7 +5,9 @@
 // where it lies in the file's bytes, and pugixml parses a copy of the rest. The XML layer hands the
 // text out when the element's text is asked for, exactly as pugixml would have read it: text with
 // references, CR characters (which pugixml turns into line breaks), markup or NUL stays in the
-// copy.
+// copy, and so does the text of a small file. The texts are found by a search, not a parse: the
+// XML layer keeps them out only once pugixml has found an element where each was, and parses the
+// whole text otherwise.
 
 #include "tiled/TextCuts.hpp"
 
