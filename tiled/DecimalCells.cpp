@@ -86,28 +86,58 @@ std::size_t CopiesOf(const char* unit, std::size_t size, const char* end)
     return equal < size ? 0 : Quotient(equal, size);
 }
 
-template <TDecimalForm Form> bool ReadNumber(const char*& p, uint32_t& value)
+template <TDecimalForm Form> [[gnu::always_inline]] inline const char* SkipBlanks(const char* p)
+{
+    while (IsBlank<Form>(*p))
+        ++p;
+    return p;
+}
+
+// A number from `p`, which must start with a digit (blanks before it are the caller's); returns
+// where its digits end, or null when it is no number of the form.
+template <TDecimalForm Form> [[gnu::always_inline]] inline const char* ReadDigits(const char* p, uint32_t& value)
 {
     const char* q = p;
-    while (IsBlank<Form>(*q))
-        ++q;
-    unsigned digit = DigitAt(q);
-    if (digit > 9)
-        return false;
-    const char* const first = q;
-    uint64_t v = digit;
-    while ((digit = DigitAt(++q)) <= 9)
+    uint64_t v = static_cast<unsigned char>(*q) - unsigned{'0'};
+    for (unsigned digit; (digit = DigitAt(++q)) <= 9;)
         v = v * 10 + digit;
-    const std::ptrdiff_t digits = q - first;
+    const std::ptrdiff_t digits = q - p;
     // Longer runs (of leading zeros in CSV) are left to the caller's general rule.
     if (digits >= 10 && (digits > 10 || v > 0xFFFFFFFFull))
-        return false;
-    if (Form == TDecimalForm::Json && *first == '0' && digits > 1)
-        return false;
-    while (IsBlank<Form>(*q))
-        ++q;
+        return nullptr;
+    if (Form == TDecimalForm::Json && *p == '0' && digits > 1)
+        return nullptr;
     value = static_cast<uint32_t>(v);
-    p = q;
+    return q;
+}
+
+// Blanks, a number and blanks from `p`; moves `p` past them.
+template <TDecimalForm Form> bool ReadNumber(const char*& p, uint32_t& value)
+{
+    const char* q = SkipBlanks<Form>(p);
+    if (DigitAt(q) > 9 || !(q = ReadDigits<Form>(q, value)))
+        return false;
+    p = SkipBlanks<Form>(q);
+    return true;
+}
+
+// A unit, blanks are rare in: each is looked for only where a digit or the comma is not.
+template <TDecimalForm Form> [[gnu::always_inline]] inline bool ReadUnit(const char*& p, uint32_t& value)
+{
+    const char* q = p;
+    if (DigitAt(q) > 9) {
+        q = SkipBlanks<Form>(q);
+        if (DigitAt(q) > 9)
+            return false;
+    }
+    if (!(q = ReadDigits<Form>(q, value)))
+        return false;
+    if (*q != ',') {
+        q = SkipBlanks<Form>(q);
+        if (*q != ',')
+            return false;
+    }
+    p = q + 1;
     return true;
 }
 
@@ -117,12 +147,14 @@ TDecimalRun DecodeUnits(const char* p, const char* const end, uint32_t* const ou
     std::size_t units = 0;
     while (units < maxUnits) {
         const char* const unit = p;
-        const char* q = p;
         uint32_t value = 0;
-        if (!ReadNumber<Form>(q, value) || *q != ',')
+        if (!ReadUnit<Form>(p, value))
             break;
-        p = q + 1;
         out[units++] = value;
+        // A run of one tile starts the next unit as this one started (a comma lies past p, so p[1]
+        // is there to read); anything else is not looked at twice.
+        if (units == maxUnits || p[0] != unit[0] || p[1] != unit[1])
+            continue;
         const auto size = static_cast<std::size_t>(p - unit);
         const std::size_t copies = std::min(CopiesOf(unit, size, end), maxUnits - units);
         std::fill_n(out + units, copies, value);
