@@ -9,7 +9,8 @@ usage: make_corpus.py TESTDATA_DIR OUT_DIR [TARGET...]  -> OUT_DIR/TARGET/ for e
   decoders  every `data` element: one byte naming the decoder (0 Base64, 1 Base64 of zlib, 2 zlib,
             3 gzip, 4 zstd, 5 CSV; plus 8 when the element's chunks follow, split at '|'), then
             the text (Base64, CSV) or the compressed bytes (zlib, gzip, zstd); compressed data also
-            gives a Base64 seed of its text."""
+            gives a Base64 seed of its text. Every JSON map after a 6 and every map after a 15 (7
+            and 8: made large), for the readings with and without the cell text taken out."""
 import base64
 import json
 import os
@@ -18,7 +19,7 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
-BASE64, BASE64_ZLIB, ZLIB, GZIP, ZSTD, CSV = 0, 1, 2, 3, 4, 5
+BASE64, BASE64_ZLIB, ZLIB, GZIP, ZSTD, CSV, JSON_CELLS, XML_CELLS = 0, 1, 2, 3, 4, 5, 6, 7
 CHUNKS = 8
 COMPRESSIONS = {"zlib": ZLIB, "gzip": GZIP, "zstd": ZSTD}
 
@@ -75,6 +76,7 @@ def seeds(testdata):
         stem = str(path.relative_to(testdata).with_suffix("")).replace(os.sep, "-")
         if path.suffix == ".tmj":
             yield "json", stem + ".tmj", moved_json(path.read_bytes(), folder)
+            yield "decoders", f"{stem}-json-cells", bytes([JSON_CELLS]) + path.read_bytes()
         if path.suffix in (".tx", ".tj"):
             yield "template", path.name, path.read_bytes()
         if path.suffix not in (".tmx", ".tsx"):
@@ -84,6 +86,7 @@ def seeds(testdata):
             yield "tmx", stem + ".tmx", moved_tmx(path.read_bytes(), folder)
         else:
             yield "tsx", path.name, path.read_bytes()
+        yield "decoders", f"{stem}-xml-cells", bytes([XML_CELLS | CHUNKS]) + path.read_bytes()
         if path.suffix == ".tmx":
             for i, tileset in enumerate(root.iter("tileset")):
                 if tileset.get("source") is None:
