@@ -89,6 +89,9 @@ TEST(XmlCells, EveryDocumentReadsAsPugixmlReadsItWhole)
         "<map><data encoding=\"base64\">" + b64,
         "<map>" + data + data + "<data encoding=\"base64\" " + b64 + "</data></map>",
         "<map><layer><data encoding=\"csv\">\n<chunk>" + b64 + "</chunk><chunk>" + b64 + "</chunk>\n</data></layer></map>",
+        // A chunk's quote that closes only past the end of its data element, in the start tag of
+        // the next data element, whose own text then holds the chunk's.
+        "<map><layer><data><chunk x=\"</chunk></data></layer><layer><data a='\"'>x'>" + b64 + "</data></layer></map>",
     };
     for (const std::string& document : around) {
         for (const std::string& text : {Padded(document), "<!--" + std::string(20000, ' ') + "-->" + document}) {

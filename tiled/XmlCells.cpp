@@ -104,11 +104,15 @@ public:
             const char* end = FAt;
             while ((end = FindTag(end, FEnd, '/')) != FEnd && !(FEnd - end > 2 && end[2] == 'd'))
                 end += 2;
+            // A chunk is read only up to there: a quote left open in one must not carry the scan
+            // into a later element, whose text could then be found twice.
+            FLimit = end;
             while ((FAt = FindTag(FAt, end, 'c')) != end) {
                 const char* const chunk = FAt + 1;
                 if (StartTag(chunk, "chunk"))
                     TakeText(chunk);
             }
+            FLimit = FEnd;
             FAt = end;
         }
     }
@@ -119,17 +123,17 @@ private:
     bool StartTag(const char* name, std::string_view tag)
     {
         FAt = name;
-        if (!StartsWith(name, FEnd, tag))
+        if (!StartsWith(name, FLimit, tag))
             return false;
         FAt += tag.size();
-        if (FAt == FEnd || !(IsSpace(*FAt) || *FAt == '>'))
+        if (FAt == FLimit || !(IsSpace(*FAt) || *FAt == '>'))
             return false;
         // Past the attributes: values in either quotes, which may hold a '>'.
-        while (FAt < FEnd && *FAt != '>') {
+        while (FAt < FLimit && *FAt != '>') {
             if (*FAt == '"' || *FAt == '\'') {
-                const auto* close = static_cast<const char*>(std::memchr(FAt + 1, *FAt, static_cast<std::size_t>(FEnd - FAt - 1)));
+                const auto* close = static_cast<const char*>(std::memchr(FAt + 1, *FAt, static_cast<std::size_t>(FLimit - FAt - 1)));
                 if (!close) {
-                    FAt = FEnd;
+                    FAt = FLimit;
                     return false;
                 }
                 FAt = close;
@@ -138,7 +142,7 @@ private:
             }
             ++FAt;
         }
-        if (FAt == FEnd || FAt[-1] == '/')
+        if (FAt == FLimit || FAt[-1] == '/')
             return false;
         ++FAt;
         return true;
@@ -148,9 +152,9 @@ private:
     // drops text that is all blanks); FAt moves past it.
     bool TakeText(const char* name)
     {
-        const char* const end = FindTextEnd(FAt, FEnd);
+        const char* const end = FindTextEnd(FAt, FLimit);
         const auto length = static_cast<std::size_t>(end - FAt);
-        if (length < MinimumText || FEnd - end < 2 || end[0] != '<' || end[1] != '/' ||
+        if (length < MinimumText || FLimit - end < 2 || end[0] != '<' || end[1] != '/' ||
             std::find_if_not(FAt, end, IsSpace) == end)
             return false;
         FFound.push_back({static_cast<std::size_t>(name - FBegin), {static_cast<std::size_t>(FAt - FBegin), length}});
@@ -161,6 +165,7 @@ private:
     const char* const FBegin;
     const char* FAt;
     const char* const FEnd;
+    const char* FLimit = FEnd; // where the element being read must end
     std::vector<TFound>& FFound;
 };
 
@@ -185,6 +190,9 @@ char* TXmlCells::Take(char* text, std::size_t size, std::size_t& parsedSize)
     std::vector<TTextCuts::TRange> ranges;
     std::size_t removed = 0;
     for (const TFound& f : found) {
+        // Cuts must come in order and apart; should a find ever break that, the file is read whole.
+        if (!ranges.empty() && f.Text.From < ranges.back().From + ranges.back().Length)
+            return text;
         ranges.push_back(f.Text);
         removed += f.Text.Length;
     }
