@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace tiled {
@@ -363,7 +364,13 @@ TTable TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& 
     if (sheet.Picture.Empty() || !image)
         return table;
     table.TileCount = TileCountOf(sheet, tileset);
-    const int64_t count = std::min(table.TileCount, MaxTableTiles);
+    int64_t count = std::min(table.TileCount, MaxTableTiles);
+    // A collection's table ends with its last tile below that.
+    if (!sheet.CollectionTiles.empty()) {
+        const auto past = std::lower_bound(sheet.CollectionTiles.begin(), sheet.CollectionTiles.end(), count,
+                                           [](const TTileSheet::TCollectionTile& t, int64_t id) { return t.Id < id; });
+        count = past == sheet.CollectionTiles.begin() ? 0 : std::prev(past)->Id + 1;
+    }
     std::vector<TPlacedTile>& entries = table.Entries;
     entries.reserve(static_cast<std::size_t>(count) * EditorTurnings);
     for (int64_t local = 0; local < count; ++local) {
@@ -804,9 +811,9 @@ void TTiledRenderer::LoadSheets(const std::string& assetRoot)
             reach.Bottom = std::max(reach.Bottom, static_cast<float>(piece.Place.Top + piece.Place.Height));
         }
         int32_t largestW = tileset.TileWidth, largestH = tileset.TileHeight;
-        for (const TIntRect& r : sheet.CollectionTiles) {
-            largestW = std::max(largestW, r.Width);
-            largestH = std::max(largestH, r.Height);
+        for (const TTileSheet::TCollectionTile& t : sheet.CollectionTiles) {
+            largestW = std::max(largestW, t.Rect.Width);
+            largestH = std::max(largestH, t.Rect.Height);
         }
         const int32_t largest = std::max(largestW, largestH);
         for (const TEdges& q : {QuadOf(tileset, *FMap, largest, largest, false), QuadOf(tileset, *FMap, largestW, largestH, false),
@@ -849,10 +856,14 @@ bool DrawsMissingTiles(const TTiledRenderer::TLayerPlan& plan, const TTiledMap& 
             const auto t = static_cast<std::size_t>(owner.Tileset - map.Tilesets().data());
             const int64_t local = int64_t{gid} - owner.Tileset->FirstGID;
             const std::vector<TPlacedTile>& table = variant.Tables[t];
-            if (local >= variant.TileCounts[t] ||
-                (local < static_cast<int64_t>(table.size() / EditorTurnings) &&
-                 !table[static_cast<std::size_t>(local) * EditorTurnings].Image))
+            if (local >= variant.TileCounts[t])
                 return true;
+            if (local < static_cast<int64_t>(table.size() / EditorTurnings)) {
+                if (!table[static_cast<std::size_t>(local) * EditorTurnings].Image)
+                    return true;
+            } else if (!TileRectOf(*variant.Sheets[t], *owner.Tileset, local)) {
+                return true;
+            }
         }
     }
     return false;

@@ -165,6 +165,25 @@ TEST_F(RenderSizeTest, ACollectionTileIsDrawnFromItsSubRectangle)
     }
 }
 
+// An image collection whose ids reach past 65,536, listed out of order: each id draws its own
+// tile (8 x 8 sub-rectangles of image.png), mirrored too.
+TEST_F(RenderSizeTest, CollectionTilesOfAnyIdAreDrawn)
+{
+    const auto tile = [](int id, int x, int y) {
+        return "<tile id=\"" + std::to_string(id) + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+               "\" width=\"8\" height=\"8\"><image source=\"image.png\" width=\"32\" height=\"32\"/></tile>";
+    };
+    const std::string tileset = "<tileset firstgid=\"1\" name=\"c\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"3\" "
+                                "columns=\"0\">" +
+                                tile(0, 0, 0) + tile(70000, 8, 16) + tile(3, 24, 0) + "</tileset>";
+    exact::Picture want(32, 8, 0);
+    PutScaled(want, 8, 16, 8, 8, 0, 0, 8, 8);
+    PutScaled(want, 0, 0, 8, 8, 8, 0, 8, 8);
+    PutScaled(want, 24, 0, 8, 8, 16, 0, 8, 8);
+    PutScaled(want, 8, 16, 8, 8, 24, 0, 8, 8, true);
+    ExpectSame(Draw(4, 8, 8, tileset, "70001,1,4," + std::to_string(0x80000000u | 70001u)), want);
+}
+
 // A tileset image holding more tiles than the renderer lays out ahead (1 x 1 tiles in a 300 x 300
 // image: 90,000 of them): tile L lies at (L mod 300, L div 300), whichever side of 65,536 it is,
 // turned about the diagonal and mirrored too (a 1 x 1 tile shows the same texel).
