@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <climits>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -189,7 +190,49 @@ void TSDLCanvas::TakeVisibleArea()
         right += 1.0f;
         bottom += 1.0f;
     }
-    FVisible = {left, top, right, bottom};
+    if (FView.IsIdentity()) {
+        FVisible = {left, top, right, bottom};
+        return;
+    }
+    if (!FView.IsValid()) {
+        FVisible = NothingVisible;
+        return;
+    }
+    // In picture pixels, a pixel more on every side: the comparisons are strict.
+    const auto picture = [this](float target, int32_t origin) {
+        return (static_cast<double>(target) - origin) * FView.ZoomDen / FView.ZoomNum;
+    };
+    FVisible = {static_cast<float>(std::floor(picture(left, FView.OriginX)) - 1),
+                static_cast<float>(std::floor(picture(top, FView.OriginY)) - 1),
+                static_cast<float>(std::ceil(picture(right, FView.OriginX)) + 1),
+                static_cast<float>(std::ceil(picture(bottom, FView.OriginY)) + 1)};
+}
+
+void TSDLCanvas::SetView(const TView& view)
+{
+    if (view == FView)
+        return;
+    Flush();
+    FView = view;
+    if (FSceneDepth > 0)
+        TakeVisibleArea();
+}
+
+// Where a picture point lies in canvas units through the view, for SDL: moved by the part of a
+// target pixel that puts each pixel centre inside the picture pixel the view gives it (half a
+// picture pixel or half a target pixel, whichever is less, before the point), so that a GPU's
+// nearest texel is the right one whatever its rounding.
+TPoint2f TSDLCanvas::ToTarget(float x, float y) const
+{
+    if (FView.IsIdentity())
+        return {x, y};
+    const double num = FView.ZoomNum;
+    const double den = FView.ZoomDen;
+    const double inside = 0.5 * std::min(1.0, den / num);
+    const auto place = [&](float p, int32_t origin) {
+        return static_cast<float>((p - inside) * num / den + origin + 0.5);
+    };
+    return {place(x, FView.OriginX), place(y, FView.OriginY)};
 }
 
 void TSDLCanvas::EndScene()
@@ -323,10 +366,19 @@ bool TSDLCanvas::SubmitRun()
         if (!ExactTextureCoordinates(mapping, size, uv))
             continue;
         const TBox& p = q->Points;
-        v[0] = {{p.Left, p.Top}, colors[0], uv[0]};
-        v[1] = {{p.Right, p.Top}, colors[1], uv[1]};
-        v[2] = {{p.Right, p.Bottom}, colors[2], uv[2]};
-        v[3] = {{p.Left, p.Bottom}, colors[3], uv[3]};
+        if (FView.IsIdentity()) {
+            v[0] = {{p.Left, p.Top}, colors[0], uv[0]};
+            v[1] = {{p.Right, p.Top}, colors[1], uv[1]};
+            v[2] = {{p.Right, p.Bottom}, colors[2], uv[2]};
+            v[3] = {{p.Left, p.Bottom}, colors[3], uv[3]};
+        } else {
+            const TPoint2f topLeft = ToTarget(p.Left, p.Top);
+            const TPoint2f bottomRight = ToTarget(p.Right, p.Bottom);
+            v[0] = {{topLeft.X, topLeft.Y}, colors[0], uv[0]};
+            v[1] = {{bottomRight.X, topLeft.Y}, colors[1], uv[1]};
+            v[2] = {{bottomRight.X, bottomRight.Y}, colors[2], uv[2]};
+            v[3] = {{topLeft.X, bottomRight.Y}, colors[3], uv[3]};
+        }
         v += 4;
     }
     const auto drawn = static_cast<std::size_t>(v - FVertices.get()) / 4;
@@ -341,10 +393,14 @@ void TSDLCanvas::DrawGeneralQuad(const TQuad& points, const TQuad& mapping, cons
     std::array<SDL_FPoint, 4> uv;
     if (!ExactTextureCoordinates(mapping, SizeOfEachCoordinate(FSelectedWidth, FSelectedHeight), uv))
         return;
-    const SDL_Vertex vertices[4] = {{{points.TopLeft.X, points.TopLeft.Y}, ToSDLColor(colors.TopLeft), uv[0]},
-                                    {{points.TopRight.X, points.TopRight.Y}, ToSDLColor(colors.TopRight), uv[1]},
-                                    {{points.BottomRight.X, points.BottomRight.Y}, ToSDLColor(colors.BottomRight), uv[2]},
-                                    {{points.BottomLeft.X, points.BottomLeft.Y}, ToSDLColor(colors.BottomLeft), uv[3]}};
+    const auto vertex = [this](TPoint2f p, uint32_t colour, SDL_FPoint texture) {
+        const TPoint2f at = ToTarget(p.X, p.Y);
+        return SDL_Vertex{{at.X, at.Y}, ToSDLColor(colour), texture};
+    };
+    const SDL_Vertex vertices[4] = {vertex(points.TopLeft, colors.TopLeft, uv[0]),
+                                    vertex(points.TopRight, colors.TopRight, uv[1]),
+                                    vertex(points.BottomRight, colors.BottomRight, uv[2]),
+                                    vertex(points.BottomLeft, colors.BottomLeft, uv[3])};
     SubmitToSDL(vertices, 1, FSelectedTexture, effect);
     ++FDrawCalls;
     ++FQuads;
@@ -359,8 +415,36 @@ void TSDLCanvas::SubmitToSDL(const SDL_Vertex* vertices, std::size_t quadCount, 
         return;
     GrowIndices(quadCount);
     SDL_SetTextureBlendMode(texture, ToSDLBlendMode(effect));
+    // A clipped view cuts the picture with SDL's clip rectangle for the call, within the caller's.
+    const bool clipped = FView.IsClipped();
+    const bool hadClip = SDL_RenderIsClipEnabled(FRenderer);
+    SDL_Rect before{};
+    if (clipped) {
+        SDL_RenderGetClipRect(FRenderer, &before);
+        SDL_Rect clip = PictureClip({0, 0, 0, 0});
+        if (hadClip && !SDL_IntersectRect(&clip, &before, &clip))
+            return;
+        SDL_RenderSetClipRect(FRenderer, &clip);
+    }
     SDL_RenderGeometry(FRenderer, texture, vertices, static_cast<int>(quadCount * 4), FIndices.data(),
                        static_cast<int>(quadCount * 6));
+    if (clipped)
+        SDL_RenderSetClipRect(FRenderer, hadClip ? &before : nullptr);
+}
+
+// The target pixels, from `viewport`'s origin, that show the view's clipped picture.
+SDL_Rect TSDLCanvas::PictureClip(const SDL_Rect& viewport) const
+{
+    const auto first = [&](int64_t picture, int32_t origin, int32_t offset) {
+        return static_cast<int>(std::clamp<int64_t>(FirstTargetAt(picture, origin, FView) + offset, INT_MIN / 2, INT_MAX / 2));
+    };
+    const int64_t width = FView.ClipWidth > 0 ? FView.ClipWidth : int64_t{1} << 40;
+    const int64_t height = FView.ClipHeight > 0 ? FView.ClipHeight : int64_t{1} << 40;
+    const int left = first(FView.ClipWidth > 0 ? 0 : -(int64_t{1} << 40), FView.OriginX, viewport.x);
+    const int top = first(FView.ClipHeight > 0 ? 0 : -(int64_t{1} << 40), FView.OriginY, viewport.y);
+    const int right = first(width, FView.OriginX, viewport.x);
+    const int bottom = first(height, FView.OriginY, viewport.y);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 // SDL's blitters divide by 256 and truncate, and its software renderer takes no custom blend mode,
@@ -377,7 +461,8 @@ bool TSDLCanvas::CanComposite(SDL_Surface* target, TBlendingEffect effect) const
     return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
            format->Bmask == 0x000000FFu && (format->Amask == 0 || format->Amask == 0xFF000000u) &&
            !SDL_MUSTLOCK(target) && scaleX == 1.0f && scaleY == 1.0f && SameCorners(FRunColors) &&
-           (effect == TBlendingEffect::Normal || effect == TBlendingEffect::None);
+           (effect == TBlendingEffect::Normal || effect == TBlendingEffect::None || effect == TBlendingEffect::QtPixmap ||
+            effect == TBlendingEffect::QtSolid);
 }
 
 // What SDL has queued so far (the background first of all) is drawn before the run. False when
@@ -399,14 +484,25 @@ bool TSDLCanvas::CompositeRun(SDL_Surface* target)
     const SDL_Rect whole = {0, 0, target->w, target->h};
     if (!SDL_IntersectRect(&area, &whole, &area))
         return false;
+    if (FView.IsClipped()) {
+        const SDL_Rect picture = PictureClip(viewport);
+        if (!SDL_IntersectRect(&area, &picture, &area))
+            return false;
+    }
     const TPixelBounds bounds = {area.x, area.y, area.x + area.w, area.y + area.h};
     const TPixels pixels = {static_cast<uint32_t*>(target->pixels), target->pitch / 4};
     const TTexels texels = {FRunTexels, FRunWidth, FRunHeight};
     const bool targetHasAlpha = target->format->Amask != 0;
-    const TCompositing compositing =
-        FRunEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver;
+    const TCompositing compositing = FRunEffect == TBlendingEffect::None       ? TCompositing::Replace
+                                     : FRunEffect == TBlendingEffect::QtPixmap ? TCompositing::QtPixmap
+                                     : FRunEffect == TBlendingEffect::QtSolid  ? TCompositing::QtSolid
+                                                                               : TCompositing::SourceOver;
     const std::size_t quads = static_cast<std::size_t>(FNext - FRun.get());
-    return CompositeQuads(pixels, targetHasAlpha, bounds, texels, viewport.x, viewport.y, FRun.get(), quads,
+    if (FView.ZoomNum != FView.ZoomDen)
+        return CompositeViewedQuads(pixels, targetHasAlpha, bounds, texels, FView, viewport.x + FView.OriginX,
+                                    viewport.y + FView.OriginY, FRun.get(), quads, FRunColors.TopLeft,
+                                    compositing) > 0;
+    return CompositeQuads(pixels, targetHasAlpha, bounds, texels, viewport.x + FView.OriginX, viewport.y + FView.OriginY, FRun.get(), quads,
                           FRunColors.TopLeft, compositing) > 0;
 }
 

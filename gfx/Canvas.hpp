@@ -2,6 +2,7 @@
 // The 2D canvas: textured quads batched per texture and submitted at the end of the scene.
 
 #include "gfx/Geometry.hpp"
+#include "gfx/View.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,24 @@ namespace gfx {
 class TAtlasImage;
 class TCustomDevice;
 
-enum class TBlendingEffect : uint8_t { Unknown, None, Normal, Shadow, Add, Multiply, InverseMultiply, SourceColor, SourceColorAdd };
+enum class TBlendingEffect : uint8_t {
+    Unknown,
+    None,
+    Normal,
+    Shadow,
+    Add,
+    Multiply,
+    InverseMultiply,
+    SourceColor,
+    SourceColorAdd,
+    // Normal as Qt's raster engine draws a pixmap onto a straight-alpha image (gfx/QtRaster.hpp),
+    // which is how the Tiled editor's pictures are made: the corner colours' alpha is the
+    // painter's constant alpha, their colour is not used.
+    QtPixmap,
+    // A solid colour, the corner colour (a premultiplied colour carried as a straight one), filled
+    // as Qt's raster engine fills onto a straight-alpha image, each texel's alpha its coverage.
+    QtSolid,
+};
 
 class TCustomCanvas {
 public:
@@ -29,6 +47,10 @@ public:
     // Draws the selected region into `points`; corner k takes corner k of the mapping. Normal
     // blending is source-over with straight alpha; texels are multiplied by the corner colours.
     virtual void TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect) = 0;
+    // The view the next quads are drawn through (View.hpp): their points are picture pixels, which
+    // the view places and zooms. What was drawn before keeps the view it was drawn through. The
+    // identity view, the initial one, draws points as canvas units.
+    virtual void SetView(const TView& view) = 0;
 };
 
 std::unique_ptr<TCustomCanvas> CreateCanvas(TCustomDevice& device);

@@ -9,6 +9,8 @@
 
 namespace gfx {
 
+struct TView;
+
 // Pixels as 0xAARRGGBB (0xXXRRGGBB where the target keeps no alpha); the pitch is in pixels.
 struct TPixels {
     uint32_t* Data = nullptr;
@@ -33,6 +35,12 @@ struct TPixelBounds {
 enum class TCompositing : uint8_t {
     SourceOver, // Porter-Duff source-over of straight-alpha colours
     Replace,    // the texel as it is
+    // As Qt's raster engine draws a pixmap onto a straight-alpha image (QtRaster.hpp): the
+    // modulation's alpha is the painter's constant alpha, its colour is not used.
+    QtPixmap,
+    // As Qt's raster engine fills a solid colour onto a straight-alpha image: the modulation is
+    // the colour (premultiplied, carried as a straight colour), each texel's alpha its coverage.
+    QtSolid,
 };
 
 // Four edges: left, top, right, bottom.
@@ -59,5 +67,13 @@ struct TRectQuad {
 std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
                            const TTexels& texels, int originX, int originY, const TRectQuad* quads,
                            std::size_t count, uint32_t modulation, TCompositing compositing);
+
+// The same through a view that zooms (see View.hpp): the quads are in picture pixels, the view's
+// origin, with (originX, originY) added, is in target pixels. Each target pixel within `bounds`
+// shows what its picture pixel shows in the picture, the quads drawn in turn.
+std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
+                                 const TTexels& texels, const TView& view, int originX, int originY,
+                                 const TRectQuad* quads, std::size_t count, uint32_t modulation,
+                                 TCompositing compositing);
 
 } // namespace gfx

@@ -2,11 +2,14 @@
 // The map renderer: owns one map document, loads it with its tileset images and draws its tile
 // layers on a canvas once per frame.
 
+#include "gfx/View.hpp"
+#include "render/LayerVisibility.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/MapFormat.hpp"
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -35,6 +38,15 @@ public:
     // Draws the visible tile layers of an active orthogonal map; nothing otherwise.
     void Render();
 
+    // Where the map's pixels lie on the canvas's target and at which zoom (View.hpp): the map
+    // pixel (0, 0) at the view's origin. The identity view, the initial one, draws as the control
+    // always has.
+    const gfx::TView& View() const { return FView; }
+    void View(const gfx::TView& view) { FView = view; }
+    // Which layers are drawn (LayerVisibility.hpp): empty, the initial value, leaves it to the file.
+    const TLayerVisibility& LayerVisibility() const { return FVisibility; }
+    void LayerVisibility(TLayerVisibility visibility) { FVisibility = std::move(visibility); }
+
     bool ObjectsVisible() const { return FObjectsVisible; }
     void ObjectsVisible(bool visible) { FObjectsVisible = visible; }
     const std::string& AssetRoot() const { return FAssetRoot; }
@@ -46,6 +58,7 @@ private:
 
     void LoadTilesetImages();
     void LoadTilesetImage(const TTileset& tileset, gfx::TAtlasImage& image) const;
+    void RenderLayers();
     void RenderOrthogonal();
     void RenderIsometric();
     void RenderStaggered();
@@ -60,6 +73,8 @@ private:
     std::vector<std::vector<TEdges>> FTileEdges;
     bool FObjectsVisible = false;
     std::string FAssetRoot;
+    gfx::TView FView;
+    TLayerVisibility FVisibility;
 };
 
 } // namespace tiled
