@@ -14,20 +14,11 @@ constexpr int ShelfWidth = 4096;
 // Ids beyond this are not drawn: a collection's table holds one entry per id up to its largest.
 constexpr int32_t MaxCollectionId = 1 << 16;
 
-// The image under the asset root first, then beside the file that holds the tileset (the TSX, or
-// the map for an embedded tileset), as the map control looks for it. One too large for the memory
-// there is fails the load, as a map too large would.
+// The image beside the file that holds the tileset (the TSX, or the map for an embedded tileset).
 gfx::TTexelPicture LoadPicture(const std::string& source, const TTileset& tileset, const std::string& assetRoot,
                                const std::string& sourceRoot)
 {
-    gfx::TTexelPicture picture;
-    const auto decode = [&](const std::string& name) {
-        ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
-        return !picture.Empty();
-    };
-    if (!source.empty() && !decode(NativePath(assetRoot + source)))
-        decode(NativePath(sourceRoot + ExtractFilePath(tileset.Source) + source));
-    return picture;
+    return LoadNamedPicture(source, assetRoot, sourceRoot + ExtractFilePath(tileset.Source));
 }
 
 // The part of a tile's image it shows: its rectangle where it has one within the image, else all of
@@ -105,6 +96,20 @@ uint32_t Div255(uint32_t x)
 }
 
 } // namespace
+
+// As the map control looks for an image. One too large for the memory there is fails the load, as
+// a map too large would.
+gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string& assetRoot, const std::string& folder)
+{
+    gfx::TTexelPicture picture;
+    const auto decode = [&](const std::string& name) {
+        ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
+        return !picture.Empty();
+    };
+    if (!source.empty() && !decode(NativePath(assetRoot + source)))
+        decode(NativePath(folder + source));
+    return picture;
+}
 
 TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot)
 {

@@ -1,8 +1,12 @@
 #include "render/TiledRenderer.hpp"
 
 #include "render/CellWalk.hpp"
+#include "render/LayerRules.hpp"
 #include "render/TileEdges.hpp"
 #include "render/TileSheet.hpp"
+#include "render/ImageLayers.hpp"
+#include "render/TileObjects.hpp"
+#include "render/TileTables.hpp"
 
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"
@@ -17,20 +21,12 @@ namespace tiled {
 
 namespace {
 
-// The editor reads a gid from the cell's lower 28 bits: bits 31, 30 and 29 mirror, flip and turn
-// about the diagonal, bit 28 turns a hexagonal map's tile by 120 degrees.
-constexpr uint32_t EditorGIDMask = 0x0FFFFFFFu;
-constexpr uint32_t DiagonalBit = 0x20000000u;
-// A tile's eight turnings: mirror, flip and diagonal from bit 29 up.
-constexpr uint32_t EditorTurnings = 8;
-constexpr int EditorFlagShift = 29;
 // A table of 16 MiB at most a tileset, whatever sizes a file states; tiles beyond it are not drawn.
 constexpr int64_t MaxTableTiles = int64_t{1} << 16;
 // Infinite layers are laid out on one grid over all their chunks while it holds no more cells
 // than this (64 MiB), so that cells are drawn in the editor's order across chunks; beyond it each
 // chunk is drawn on its own, in the order of their rows and columns.
 constexpr int64_t MaxJoinedCells = int64_t{1} << 24;
-constexpr uint32_t Untinted = 0xFFFFFFFFu;
 
 double Floor(double v)
 {
@@ -38,25 +34,6 @@ double Floor(double v)
 }
 
 } // namespace
-
-// A tile as drawn from a cell: its texels, and its quad from the point the cell anchors it at.
-struct TTiledRenderer::TPlacedTile {
-    TEdges Source{};
-    TEdges Quad{};
-    const gfx::TAtlasImage* Image = nullptr;
-};
-
-struct TTiledRenderer::TVariant {
-    std::vector<std::unique_ptr<gfx::TAtlasImage>> Images;
-    // Per tileset, EditorTurnings entries per local index.
-    std::vector<std::vector<TPlacedTile>> Tables;
-};
-
-struct TTiledRenderer::TSheets {
-    std::vector<TTileSheet> Sheets;
-    // How far the quads of every tile reach from their anchor, over every tileset.
-    TEdges Reach{0, 0, 0, 0};
-};
 
 // Cells on a grid of their own: Width x Height of them, the first at (Column, Row).
 struct TTiledRenderer::TCellGrid {
@@ -97,12 +74,13 @@ public:
     using TFast = TRendererFast;
     struct TRow {
         uint32_t Colour;
+        TAnimationMoment* Moment;
     };
     static constexpr uint32_t Turnings = EditorTurnings;
     static constexpr int FlagShift = EditorFlagShift;
 
-    TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour)
-        : FMap(map), FVariant(variant), FRow{colour}
+    TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour, TAnimationMoment& moment)
+        : FMap(map), FVariant(variant), FRow{colour, &moment}
     {
     }
     TFast Fast() const { return FFast; }
@@ -122,17 +100,34 @@ public:
         return FTable[local * Turnings + (cell >> FlagShift)];
     }
 
+    // An animated tile, whose entry has no image, is drawn by its frame, out of the common turn.
     template <typename Canvas>
     static void Draw(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x, float y)
     {
-        if (!e.Image)
+        if (!e.Image) [[unlikely]] {
+            if (e.Animation)
+                DrawFrame(canvas, row, e, x, y);
             return;
+        }
+        DrawEntry(canvas, row, e, x, y);
+    }
+
+private:
+    template <typename Canvas>
+    [[gnu::noinline]] static void DrawFrame(Canvas& canvas, const TRow& row, const TPlacedTile& e, float x, float y)
+    {
+        if (const TPlacedTile* frame = ShownAt(e, *row.Moment))
+            DrawEntry(canvas, row, *frame, x, y);
+    }
+
+    template <typename Canvas>
+    static void DrawEntry(Canvas& canvas, const TRow& row, const TPlacedTile& e, float x, float y)
+    {
         canvas.UseImagePx(e.Image, gfx::TQuad::FromLTRB(e.Source.Left, e.Source.Top, e.Source.Right, e.Source.Bottom), 0);
         canvas.TexQuad(gfx::TQuad::FromLTRB(x + e.Quad.Left, y + e.Quad.Top, x + e.Quad.Right, y + e.Quad.Bottom),
                        gfx::TColorRect::Solid(row.Colour), gfx::TBlendingEffect::Normal);
     }
 
-private:
     void Switch(uint32_t gid)
     {
         FOwner = FMap.GIDToTilesetRange(gid);
@@ -258,65 +253,6 @@ std::vector<TPlacedTile> TableOf(const TTileset& tileset, const TTiledMap& map, 
     return table;
 }
 
-bool IsTileLayer(const TLayer& layer)
-{
-    return layer.LayerType == TLayerType::ltLayer && !layer.IsTileCollisionGroup;
-}
-
-// A layer's offset as the editor applies it: the exact one where the reader gives it.
-int64_t OffsetOf(float exact, int32_t whole)
-{
-    return exact != 0.0f ? std::lround(exact) : whole;
-}
-
-// The layer's offsets with its groups' added up, its opacity with theirs multiplied in, and its
-// tint multiplied by theirs channel by channel. A parent that names no earlier layer counts as none.
-struct TInherited {
-    int64_t OffsetX = 0;
-    int64_t OffsetY = 0;
-    // The same sums of the offsets as written, fractions kept.
-    double ExactX = 0;
-    double ExactY = 0;
-    double Opacity = 1;
-    uint32_t Tint = Untinted;
-};
-
-uint32_t MultiplyColours(uint32_t a, uint32_t b)
-{
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        result |= ((((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 127) / 255) << shift;
-    return result;
-}
-
-TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index)
-{
-    TInherited result;
-    std::size_t at = index;
-    for (std::size_t steps = 0; steps <= layers.size(); ++steps) {
-        const TLayer& layer = layers[at];
-        result.OffsetX += OffsetOf(layer.ExactOffsetX, layer.OffsetX);
-        result.OffsetY += OffsetOf(layer.ExactOffsetY, layer.OffsetY);
-        result.ExactX += layer.ExactOffsetX != 0.0f ? layer.ExactOffsetX : static_cast<float>(layer.OffsetX);
-        result.ExactY += layer.ExactOffsetY != 0.0f ? layer.ExactOffsetY : static_cast<float>(layer.OffsetY);
-        result.Opacity *= layer.Opacity;
-        if (layer.TintColor != 0)
-            result.Tint = MultiplyColours(result.Tint, layer.TintColor);
-        if (layer.Parent < 0 || static_cast<std::size_t>(layer.Parent) >= at)
-            break;
-        at = static_cast<std::size_t>(layer.Parent);
-    }
-    return result;
-}
-
-// The alpha a quad is multiplied by for an opacity, as the editor's painter gets it: the opacity
-// in 256ths, applied to 255.
-uint32_t OpacityColour(double opacity)
-{
-    const auto in256ths = static_cast<uint32_t>(std::clamp(std::lround(opacity * 256), 0L, 256L));
-    return ((in256ths * 255) >> 8) << 24 | 0x00FFFFFFu;
-}
-
 // The grids of a layer: the map's own, as long as it has all its cells; an infinite layer's chunks
 // joined on one grid, or each on its own.
 std::vector<TTiledRenderer::TCellGrid> GridsOf(const TLayer& layer, const TTiledMap& map)
@@ -378,11 +314,6 @@ std::vector<TTiledRenderer::TCellGrid> GridsOf(const TLayer& layer, const TTiled
         grids.push_back(gridOf(c->Data, c->X, c->Y, c->Width, c->Height));
     return grids;
 }
-
-// The area of the picture the target shows, in picture pixels: [Left, Right) x [Top, Bottom).
-struct TPictureArea {
-    double Left, Top, Right, Bottom;
-};
 
 // Where the walk draws one layer's cells: picture positions are the geometry's anchors plus Base.
 struct TLayerWalk {
@@ -517,6 +448,8 @@ TTiledRenderer::TTiledRenderer(gfx::TCustomDevice& device)
 
 TTiledRenderer::~TTiledRenderer()
 {
+    FObjectGroups.reset();
+    FImageLayers.reset();
     FVariants.clear();
 }
 
@@ -526,6 +459,8 @@ void TTiledRenderer::LoadFromFile(const std::string& fileName, TMapFormat format
     try {
         LoadMap(*map, fileName, format);
     } catch (...) {
+        FObjectGroups.reset();
+        FImageLayers.reset();
         FVariants.clear();
         FLayers.clear();
         FMap = std::move(map);
@@ -538,6 +473,8 @@ void TTiledRenderer::LoadFromFile(const std::string& fileName, TMapFormat format
 
 void TTiledRenderer::Load(std::unique_ptr<TTiledMap> map, const std::string& assetRoot)
 {
+    FObjectGroups.reset();
+    FImageLayers.reset();
     FVariants.clear();
     FLayers.clear();
     FSheets = std::make_unique<TSheets>();
@@ -546,6 +483,11 @@ void TTiledRenderer::Load(std::unique_ptr<TTiledMap> map, const std::string& ass
     FFrame = PictureFrameOf(*FMap);
     LoadSheets(assetRoot);
     PlanLayers();
+    FImageLayers = std::make_unique<TImageLayers>(FDevice, *FMap, FFrame, assetRoot);
+    FObjectGroups = std::make_unique<TObjectGroups>(FDevice, *FMap, FFrame, *FSheets, FVariants);
+    FAnimated = std::any_of(FMap->Tilesets().begin(), FMap->Tilesets().end(), [](const TTileset& t) {
+        return std::any_of(t.Tiles.begin(), t.Tiles.end(), [](const TTile& tile) { return !tile.Animation.empty(); });
+    });
 }
 
 namespace {
@@ -670,8 +612,12 @@ void TTiledRenderer::PlanLayers()
         plan.Grids = GridsOf(layers[i], *FMap);
         FLayers.push_back(std::move(plan));
     }
-    for (const TLayerPlan& plan : FLayers) {
-        if (FVariants.contains(plan.Tint))
+    // A variant for every tint of a tile layer or of an object group's tiles.
+    std::vector<uint32_t> tints = TObjectGroups::TintsOf(*FMap);
+    for (const TLayerPlan& plan : FLayers)
+        tints.push_back(plan.Tint);
+    for (const uint32_t tint : tints) {
+        if (FVariants.contains(tint))
             continue;
         auto variant = std::make_unique<TVariant>();
         const std::vector<TTileset>& tilesets = FMap->Tilesets();
@@ -681,14 +627,15 @@ void TTiledRenderer::PlanLayers()
             bool loaded = false;
             if (!sheet.Picture.Empty()) {
                 ReadNamingMemoryFailure(tilesets[t].Name, [&] {
-                    loaded = plan.Tint == Untinted ? image->LoadFromPicture(sheet.Picture)
-                                                   : image->LoadFromPicture(Tinted(sheet.Picture, plan.Tint));
+                    loaded = tint == Untinted ? image->LoadFromPicture(sheet.Picture)
+                                              : image->LoadFromPicture(Tinted(sheet.Picture, tint));
                 });
             }
             variant->Tables.push_back(TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr));
+            AnimateTable(tilesets[t], variant->Tables.back(), variant->Animations);
             variant->Images.push_back(std::move(image));
         }
-        FVariants.emplace(plan.Tint, std::move(variant));
+        FVariants.emplace(tint, std::move(variant));
     }
 }
 
@@ -697,8 +644,8 @@ const TTiledRenderer::TVariant& TTiledRenderer::VariantFor(uint32_t tint) const
     return *FVariants.at(tint);
 }
 
-void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth,
-                            int32_t targetHeight, const TLayerVisibility& visibility) const
+bool TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth,
+                            int32_t targetHeight, const TLayerVisibility& visibility, const TDrawChoices& choices) const
 {
     // The picture is cut to its frame, as the editor's exported picture is.
     gfx::TView clipped = view;
@@ -706,7 +653,7 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
     clipped.ClipHeight = static_cast<int32_t>(std::clamp<int64_t>(FFrame.Height, 1, INT32_MAX));
     canvas.SetView(clipped);
     if (!FMap->Active() || !view.IsValid() || targetWidth <= 0 || targetHeight <= 0)
-        return;
+        return false;
     const std::vector<bool> drawn = DrawnLayers(*FMap, visibility);
     const auto picture = [&](int64_t target, int32_t origin) {
         return static_cast<double>(gfx::PictureOf(target, origin, view));
@@ -718,13 +665,12 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
     const TPictureArea anchors{visible.Left - reach.Right - 1, visible.Top - reach.Bottom - 1,
                                visible.Right - reach.Left + 1, visible.Bottom - reach.Top + 1};
     auto* sdlCanvas = dynamic_cast<gfx::TSDLCanvas*>(&canvas);
-    for (const TLayerPlan& plan : FLayers) {
-        if (!drawn[plan.Index])
-            continue;
+    TAnimationMoment moment{std::max<int64_t>(choices.Time, 0), false};
+    const auto drawTiles = [&](const TLayerPlan& plan) {
         const uint32_t colour = OpacityColour(plan.Opacity);
         if ((colour >> 24) == 0)
-            continue;
-        TRendererChoices choices(*FMap, VariantFor(plan.Tint), colour);
+            return;
+        TRendererChoices choices(*FMap, VariantFor(plan.Tint), colour, moment);
         const TLayerWalk walk{*FGeometry, *FMap, FFrame.OriginX + plan.OffsetX, FFrame.OriginY + plan.OffsetY, anchors};
         for (const TCellGrid& grid : plan.Grids) {
             const auto draw = [&](auto& target) {
@@ -746,7 +692,26 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
             else
                 draw(canvas);
         }
+    };
+    // The layers in the map's order: tile layers by their plans, which follow that order too.
+    const std::vector<TLayer>& layers = FMap->Layers();
+    auto plan = FLayers.begin();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const bool tiles = plan != FLayers.end() && plan->Index == i;
+        if (!drawn[i]) {
+            plan += tiles;
+            continue;
+        }
+        if (tiles)
+            drawTiles(*plan++);
+        else if (layers[i].LayerType == TLayerType::ltImageLayer)
+            FImageLayers->Draw(canvas, i, visible);
+        else if (layers[i].LayerType == TLayerType::ltObjectGroup && sdlCanvas)
+            FObjectGroups->Draw(*sdlCanvas, i, visible, moment, choices.Shapes);
+        else if (layers[i].LayerType == TLayerType::ltObjectGroup)
+            FObjectGroups->Draw(canvas, i, visible, moment, choices.Shapes);
     }
+    return moment.Animated;
 }
 
 std::optional<TCellPosition> TTiledRenderer::CellUnder(std::size_t layer, int64_t x, int64_t y) const
