@@ -165,7 +165,7 @@ TEST_F(TmxRenderTest, AnErrorIsReportedAndWritesNoFile)
         {"'" + good + "' '" + root + "/no/such/folder/out.png'", "out.png", root + "/no/such/folder/out.png"},
         {"'" + good + "'", "usage: tmxrender", Out()},
         {"'" + good + "' '" + Out() + "' --asset-root", "usage: tmxrender", Out()},
-        {"'" + good + "' '" + Out() + "' --scale 2", "usage: tmxrender", Out()},
+        {"'" + good + "' '" + Out() + "' --frames 2", "usage: tmxrender", Out()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments);
