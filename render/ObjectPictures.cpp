@@ -1,5 +1,7 @@
 #include "render/ObjectPictures.hpp"
 
+#include "render/ObjectSpace.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,19 +16,6 @@ constexpr double Unit = 65536.0;
 int64_t RoundHalfUp(double v)
 {
     return static_cast<int64_t>(std::floor(v + 0.5));
-}
-
-// The angle's cosine and sine, exact for quarter turns.
-std::array<double, 2> Turn(double degrees)
-{
-    const double quarter = degrees / 90.0;
-    if (quarter == std::floor(quarter)) {
-        static constexpr std::array<std::array<double, 2>, 4> quarters = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
-        const auto k = static_cast<int64_t>(quarter);
-        return quarters[static_cast<std::size_t>(((k % 4) + 4) % 4)];
-    }
-    const double radians = degrees * std::numbers::pi / 180.0;
-    return {std::cos(radians), std::sin(radians)};
 }
 
 double Turns(double degrees)
@@ -170,7 +159,7 @@ TShapePicture TurnedPicture(const TObjectTileShape& shape, const gfx::TTexelPict
     const double w = f.Right - f.Left, h = f.Bottom - f.Top;
     if (!(w > 0) || !(h > 0))
         return result;
-    const auto [c, s] = Turn(Turns(shape.Rotation));
+    const auto [c, s] = TurnOf(Turns(shape.Rotation));
     const bool quarter = c == 0 || s == 0;
     // The quarter turns clockwise the drawing comes to, where it mirrors nothing: the rotation's,
     // and those of the flags (turned about the diagonal and mirrored is a quarter clockwise,

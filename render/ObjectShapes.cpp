@@ -107,8 +107,7 @@ std::vector<TObjectPoint> Placed(const TTiledObject& object, const TObjectSpace&
                                  const std::vector<TObjectPoint>& points)
 {
     const TObjectPoint anchor = space.ToPicture(object.X, object.Y);
-    const double radians = object.Rotation * std::numbers::pi / 180.0;
-    const double c = std::cos(radians), s = std::sin(radians);
+    const auto [c, s] = TurnOf(object.Rotation);
     std::vector<TObjectPoint> placed;
     placed.reserve(points.size());
     for (const TObjectPoint& p : points) {
@@ -156,9 +155,10 @@ std::vector<TEdges> OutlineOf(const TTiledObject& object, const TObjectSpace& sp
         Pin(outline, space.ToPicture(object.X, object.Y));
         break;
     case TTileObjectPrimitive::topEllipse: {
-        // Enough points that neighbours lie about a pixel apart.
+        // Enough points that neighbours lie about a pixel apart, a multiple of four so that the
+        // ellipse reaches the sides of its box.
         const double around = std::numbers::pi * (std::abs(w) + std::abs(h)) * (space.Isometric() ? 1.5 : 1);
-        const auto count = static_cast<std::size_t>(std::clamp(around, 8.0, 65536.0));
+        const auto count = (static_cast<std::size_t>(std::clamp(around, 8.0, 65536.0)) + 3) / 4 * 4;
         outline.Path(Placed(object, space, Ellipse(w, h, count)), true);
         break;
     }

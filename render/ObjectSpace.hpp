@@ -8,7 +8,10 @@
 
 #include "tiled/Map.hpp"
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace tiled {
 
@@ -44,5 +47,18 @@ private:
     double FBaseX;
     double FBaseY;
 };
+
+// The cosine and sine of a rotation in degrees, exact for quarter turns.
+inline std::array<double, 2> TurnOf(double degrees)
+{
+    const double quarter = degrees / 90.0;
+    if (quarter == std::floor(quarter) && std::abs(quarter) < 1e15) {
+        static constexpr std::array<std::array<double, 2>, 4> quarters = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
+        const auto k = static_cast<int64_t>(quarter);
+        return quarters[static_cast<std::size_t>(((k % 4) + 4) % 4)];
+    }
+    const double radians = degrees * std::numbers::pi / 180.0;
+    return {std::cos(radians), std::sin(radians)};
+}
 
 } // namespace tiled

@@ -136,8 +136,7 @@ TEdges CopyBox(const TObjectTileShape& shape, const TIntRect& tile)
 gfx::TQuad TurnedCorners(const TObjectTileShape& shape)
 {
     const TFilled f = FilledRectangle(shape);
-    const double radians = shape.Rotation * 3.14159265358979323846 / 180.0;
-    const double c = std::cos(radians), s = std::sin(radians);
+    const auto [c, s] = TurnOf(shape.Rotation);
     const auto turn = [&](double x, double y) {
         const double dx = x - shape.AnchorX, dy = y - shape.AnchorY;
         return gfx::TPoint2f{static_cast<float>(shape.AnchorX + dx * c - dy * s),

@@ -531,6 +531,10 @@ TPictureFrame PictureFrameOf(const TTiledMap& map)
     TPixelRect bounds;
     TBlockBounds blocks;
     for (std::size_t i = 0; i < layers.size(); ++i) {
+        // A group draws nothing of its own: its offsets count in what it holds (observed: a group
+        // moved up by 3 whose layer moves down by 4 adds no rows).
+        if (layers[i].LayerType == TLayerType::ltGroup)
+            continue;
         const TInherited inherited = InheritedOf(layers, i);
         // Fractional offsets round the margins up (observed: an offset of -64.1731 adds 65 rows).
         marginLeft = std::max(marginLeft, static_cast<int64_t>(std::ceil(-inherited.ExactX)));

@@ -3,6 +3,7 @@
 // and stagger setting, render orders, groups with opacity, offsets and tint and a hidden group,
 // large and turned tiles, an image collection, infinite maps). Colours are compared premultiplied.
 
+#include "tests/EditorPicture.hpp"
 #include "tests/ExactPixels.hpp"
 #include "testsupport/Folders.hpp"
 
@@ -16,60 +17,8 @@
 
 namespace {
 
-// The editor composites in premultiplied 8-bit steps of its own; pixels may differ by as much.
-constexpr int Tolerance = 2;
-// Pixels where translucent layers over translucent tiles leave the editor's rounding further off,
-// by 3 or 4 (a handful in the maps here), are counted, not failed, below this share.
-constexpr int WorstAllowed = 4;
-constexpr double ShareAllowedOverTolerance = 0.001;
-
-std::string Rasterizer()
-{
-    return std::system("command -v tmxrasterizer >/dev/null 2>&1") == 0 ? "tmxrasterizer" : "";
-}
-
-// The editor's picture of the map, with its options.
-exact::Picture EditorPicture(const std::string& map, const std::string& options, const testsupport::ScratchDir& scratch)
-{
-    const std::string out = (scratch.Path() / "editor.png").string();
-    const std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing " + options + " '" + map +
-                                "' '" + out + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("tmxrasterizer failed on " + map);
-    return exact::LoadPng(out);
-}
-
-uint32_t Premultiplied(uint32_t p)
-{
-    const uint32_t a = p >> 24;
-    uint32_t result = a << 24;
-    for (int shift = 0; shift < 24; shift += 8)
-        result |= ((((p >> shift) & 0xFFu) * a + 127) / 255) << shift;
-    return result;
-}
-
-struct Comparison {
-    int OverTolerance = 0;
-    int Worst = 0;
-    std::string First;
-};
-
-Comparison ComparePremultiplied(const exact::Picture& got, const exact::Picture& want)
-{
-    Comparison c;
-    for (int y = 0; y < want.Height; ++y) {
-        for (int x = 0; x < want.Width; ++x) {
-            const uint32_t a = Premultiplied(got.At(x, y)), b = Premultiplied(want.At(x, y));
-            int worst = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-            c.Worst = std::max(c.Worst, worst);
-            if (worst > Tolerance && c.OverTolerance++ == 0)
-                c.First = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        }
-    }
-    return c;
-}
+using editor::EditorPicture;
+using editor::ExpectClose;
 
 // The renderer's picture through `view`, on a transparent surface of `width` x `height`.
 exact::Picture OurPicture(const std::string& map, const gfx::TView& view, int width, int height,
@@ -86,20 +35,11 @@ exact::Picture OurPicture(const std::string& map, const gfx::TView& view, int wi
     return target.Read();
 }
 
-void ExpectClose(const exact::Picture& got, const exact::Picture& want)
-{
-    ASSERT_EQ(got.Width, want.Width);
-    ASSERT_EQ(got.Height, want.Height);
-    const Comparison c = ComparePremultiplied(got, want);
-    EXPECT_LE(c.Worst, WorstAllowed) << "first pixel off " << c.First;
-    EXPECT_LE(c.OverTolerance, ShareAllowedOverTolerance * want.Width * want.Height) << "first pixel off " << c.First;
-}
-
 class TiledPixelsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (Rasterizer().empty())
+        if (!editor::HaveRasterizer())
             GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed: no reference pictures";
     }
     testsupport::ScratchDir scratch;
