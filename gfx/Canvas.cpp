@@ -461,7 +461,8 @@ bool TSDLCanvas::CanComposite(SDL_Surface* target, TBlendingEffect effect) const
     return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
            format->Bmask == 0x000000FFu && (format->Amask == 0 || format->Amask == 0xFF000000u) &&
            !SDL_MUSTLOCK(target) && scaleX == 1.0f && scaleY == 1.0f && SameCorners(FRunColors) &&
-           (effect == TBlendingEffect::Normal || effect == TBlendingEffect::None);
+           (effect == TBlendingEffect::Normal || effect == TBlendingEffect::None || effect == TBlendingEffect::QtPixmap ||
+            effect == TBlendingEffect::QtSolid);
 }
 
 // What SDL has queued so far (the background first of all) is drawn before the run. False when
@@ -492,8 +493,10 @@ bool TSDLCanvas::CompositeRun(SDL_Surface* target)
     const TPixels pixels = {static_cast<uint32_t*>(target->pixels), target->pitch / 4};
     const TTexels texels = {FRunTexels, FRunWidth, FRunHeight};
     const bool targetHasAlpha = target->format->Amask != 0;
-    const TCompositing compositing =
-        FRunEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver;
+    const TCompositing compositing = FRunEffect == TBlendingEffect::None       ? TCompositing::Replace
+                                     : FRunEffect == TBlendingEffect::QtPixmap ? TCompositing::QtPixmap
+                                     : FRunEffect == TBlendingEffect::QtSolid  ? TCompositing::QtSolid
+                                                                               : TCompositing::SourceOver;
     const std::size_t quads = static_cast<std::size_t>(FNext - FRun.get());
     if (FView.ZoomNum != FView.ZoomDen)
         return CompositeViewedQuads(pixels, targetHasAlpha, bounds, texels, FView, viewport.x + FView.OriginX,

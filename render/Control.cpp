@@ -152,6 +152,7 @@ public:
     };
     static constexpr uint32_t Turnings = TurningsPerTile;
     static constexpr int FlagShift = tiled::FlagShift;
+    static constexpr uint32_t IndexMask = GIDMask;
 
     TControlChoices(TTileSource& source, const TTileSources& sources, float width, float bottom)
         : FSource(source), FSources(sources), FRow{width, bottom}

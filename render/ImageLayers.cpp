@@ -107,7 +107,7 @@ void TImageLayers::Draw(gfx::TCustomCanvas& canvas, std::size_t layer, const TPi
         for (int64_t x = x0; x < x1; x += l.Width)
             canvas.TexQuad(gfx::TQuad::FromLTWH(static_cast<float>(x), static_cast<float>(y), static_cast<float>(l.Width),
                                                 static_cast<float>(l.Height)),
-                           colour, gfx::TBlendingEffect::Normal);
+                           colour, gfx::TBlendingEffect::QtPixmap);
 }
 
 } // namespace tiled

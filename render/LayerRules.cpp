@@ -1,5 +1,7 @@
 #include "render/LayerRules.hpp"
 
+#include "gfx/QtRaster.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -32,19 +34,36 @@ bool IsTileLayer(const TLayer& layer)
     return layer.LayerType == TLayerType::ltLayer && !layer.IsTileCollisionGroup;
 }
 
-uint32_t MultiplyColours(uint32_t a, uint32_t b)
-{
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        result |= ((((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 127) / 255) << shift;
-    return result;
-}
+namespace {
+
+// A tint as the editor keeps it while it multiplies a layer's tint by its groups': 16 bits a
+// channel, each product rounded to 16 bits.
+struct TTint16 {
+    uint32_t C[4] = {65535, 65535, 65535, 65535};
+
+    void MultiplyBy(uint32_t argb)
+    {
+        for (int i = 0; i < 4; ++i) {
+            const double other = ((argb >> (24 - 8 * i)) & 0xFFu) * 257 / 65535.0;
+            C[i] = static_cast<uint32_t>(std::lround(C[i] / 65535.0 * other * 65535));
+        }
+    }
+    // As 0xAARRGGBB, the way it is filled with.
+    uint32_t Argb() const
+    {
+        return gfx::qt::Div257(C[0]) << 24 | gfx::qt::Div257(C[1]) << 16 | gfx::qt::Div257(C[2]) << 8 |
+               gfx::qt::Div257(C[3]);
+    }
+};
+
+} // namespace
 
 // An image layer without offsets takes its position for them, as the editor reads the maps of its
 // older versions, which wrote the position alone.
 TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index)
 {
     TInherited result;
+    TTint16 tint;
     std::size_t at = index;
     for (std::size_t steps = 0; steps <= layers.size(); ++steps) {
         const TLayer& layer = layers[at];
@@ -60,18 +79,18 @@ TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index)
         result.ExactY += y;
         result.Opacity *= layer.Opacity;
         if (layer.TintColor != 0)
-            result.Tint = MultiplyColours(result.Tint, layer.TintColor);
+            tint.MultiplyBy(layer.TintColor);
         if (layer.Parent < 0 || static_cast<std::size_t>(layer.Parent) >= at)
             break;
         at = static_cast<std::size_t>(layer.Parent);
     }
+    result.Tint = tint.Argb();
     return result;
 }
 
 uint32_t OpacityColour(double opacity)
 {
-    const auto in256ths = static_cast<uint32_t>(std::clamp(std::lround(opacity * 256), 0L, 256L));
-    return ((in256ths * 255) >> 8) << 24 | 0x00FFFFFFu;
+    return gfx::qt::ConstantAlpha(opacity) << 24 | 0x00FFFFFFu;
 }
 
 int64_t EditorRound(double v)

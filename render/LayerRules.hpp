@@ -17,7 +17,7 @@ constexpr uint32_t Untinted = 0xFFFFFFFFu;
 bool IsTileLayer(const TLayer& layer);
 
 // The layer's offsets with its groups' added up, its opacity with theirs multiplied in, and its
-// tint multiplied by theirs channel by channel. A parent that names no earlier layer counts as none.
+// tint multiplied by theirs channel by channel as the editor multiplies them. A parent that names no earlier layer counts as none.
 struct TInherited {
     // Each layer's offset rounded to a whole pixel, then added up.
     int64_t OffsetX = 0;
@@ -30,11 +30,7 @@ struct TInherited {
 };
 TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index);
 
-// Channel by channel, rounded.
-uint32_t MultiplyColours(uint32_t a, uint32_t b);
-
-// The alpha a quad is multiplied by for an opacity, as the editor's painter gets it: the opacity
-// in 256ths, applied to 255; the colour white.
+// The colour a layer's quads are drawn with: its opacity as the editor's painter's constant alpha.
 uint32_t OpacityColour(double opacity);
 
 // The number the editor reads where the model holds a float: the shortest decimal that gives the

@@ -325,11 +325,10 @@ struct TObjectGroups::TPictures {
                 });
                 for (std::size_t i = begin; i < end; ++i) {
                     const TIntRect& r = Requests[requests[i]].AtlasRect;
-                    Entries[requests[i]] = {{static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
-                                             static_cast<float>(r.Top + r.Height)},
-                                            {},
-                                            loaded ? image.get() : nullptr,
-                                            nullptr};
+                    TPlacedTile& entry = Entries[requests[i]];
+                    entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
+                                    static_cast<float>(r.Top + r.Height)};
+                    entry.Image = loaded ? image.get() : nullptr;
                 }
                 Atlases.push_back(std::move(image));
                 begin = end;
@@ -455,7 +454,7 @@ TObjectGroups::TObjectGroups(gfx::TCustomDevice& device, const TTiledMap& map, c
                 plain = plain && (!shown.back() || (shown.back()->Width == tile.Width && shown.back()->Height == tile.Height));
             }
             if (plain && IsPlainCopy(shape, tile.Width, tile.Height)) {
-                const uint32_t turning = (shape.Mirror ? 4u : 0u) | (shape.Flip ? 2u : 0u);
+                const uint32_t turning = (shape.Mirror ? TurnMirror : 0u) | (shape.Flip ? TurnFlip : 0u);
                 draw.Tile = &table[static_cast<std::size_t>(local) * EditorTurnings + turning];
                 draw.Box = CopyBox(shape, tile);
                 group->Draws.push_back(draw);
@@ -501,7 +500,8 @@ TObjectGroups::TObjectGroups(gfx::TCustomDevice& device, const TTiledMap& map, c
         auto animation = std::make_unique<TTileAnimation>(TTileAnimation{TFrameClock(p.Durations), {}});
         for (const uint32_t r : p.Requests)
             animation->Frames.push_back(entries[r]);
-        entries.push_back({{}, {}, nullptr, animation.get()});
+        TPlacedTile& entry = entries.emplace_back();
+        entry.Animation = animation.get();
         draw.Tile = &entries.back();
         FPictures->Animations.push_back(std::move(animation));
     }
@@ -580,13 +580,13 @@ void TObjectGroups::DrawGroup(Canvas& canvas, const TGroup& group, const TPictur
             continue;
         if (d.Kind == TDrawKind::Quad) {
             canvas.UseImagePx(tile->Image, TurnedMapping(tile->Source, d.Count), 0);
-            canvas.TexQuad(group.Quads[d.First], colour, gfx::TBlendingEffect::Normal);
+            canvas.TexQuad(group.Quads[d.First], colour, gfx::TBlendingEffect::QtPixmap);
             continue;
         }
         const TEdges& s = tile->Source;
         canvas.UseImagePx(tile->Image, gfx::TQuad::FromLTRB(s.Left, s.Top, s.Right, s.Bottom), 0);
         canvas.TexQuad(gfx::TQuad::FromLTRB(d.Box.Left, d.Box.Top, d.Box.Right, d.Box.Bottom), colour,
-                       gfx::TBlendingEffect::Normal);
+                       gfx::TBlendingEffect::QtPixmap);
     }
 }
 

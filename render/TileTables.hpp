@@ -18,11 +18,14 @@ namespace tiled {
 struct TTileAnimation;
 
 // A tile as drawn from a cell: its texels, and its quad from the point the cell anchors it at. An
-// animated tile has no image of its own: its animation says what is drawn at a time.
+// animated tile has no image of its own: its animation says what is drawn at a time; without
+// either, the tile is missing.
 struct TTiledRenderer::TPlacedTile {
     TEdges Source{};
     TEdges Quad{};
     const gfx::TAtlasImage* Image = nullptr;
+    // Which tile this is, whatever its turning: one number for each tile of every tileset.
+    uint32_t Key = 0;
     const TTileAnimation* Animation = nullptr;
 };
 
@@ -57,6 +60,9 @@ struct TTiledRenderer::TVariant {
     std::vector<std::unique_ptr<gfx::TAtlasImage>> Images;
     // Per tileset, EditorTurnings entries per local index.
     std::vector<std::vector<TPlacedTile>> Tables;
+    // Per tileset, how many tiles the editor would find for it: those past them are drawn as
+    // missing (all of them where the image could not be read); the table may hold fewer.
+    std::vector<int64_t> TileCounts;
     // What the animated entries of the tables point at.
     std::vector<std::unique_ptr<TTileAnimation>> Animations;
 };
@@ -78,9 +84,11 @@ constexpr uint32_t EditorGIDMask = 0x0FFFFFFFu;
 constexpr uint32_t MirrorBit = 0x80000000u;
 constexpr uint32_t FlipBit = 0x40000000u;
 constexpr uint32_t DiagonalBit = 0x20000000u;
-constexpr int EditorFlagShift = 29;
-// A tile's eight turnings: mirror, flip and diagonal from bit 29 up.
-constexpr uint32_t EditorTurnings = 8;
+// A tile's sixteen turnings, a cell's bits from 28 up: 120 degrees (hexagonal maps only), diagonal
+// (60 degrees on hexagonal maps), flip and mirror.
+constexpr uint32_t EditorTurnings = 16;
+constexpr int EditorFlagShift = 28;
+constexpr uint32_t Turn120 = 1, TurnDiagonal = 2, TurnFlip = 4, TurnMirror = 8;
 
 // Makes the entries of the tileset's animated tiles in `table` (the tileset's, EditorTurnings
 // entries per local index) animated, their frames drawn from the table as it was: a frame shows

@@ -1,15 +1,16 @@
 #include "render/TiledRenderer.hpp"
 
 #include "render/CellWalk.hpp"
+#include "render/ImageLayers.hpp"
 #include "render/LayerRules.hpp"
 #include "render/TileEdges.hpp"
-#include "render/TileSheet.hpp"
-#include "render/ImageLayers.hpp"
 #include "render/TileObjects.hpp"
+#include "render/TileSheet.hpp"
 #include "render/TileTables.hpp"
 
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"
+#include "gfx/QtRaster.hpp"
 #include "gfx/SDLCanvas.hpp"
 #include "tiled/Errors.hpp"
 
@@ -35,6 +36,14 @@ double Floor(double v)
 
 } // namespace
 
+// The mark drawn for a cell whose tile has no image, and the colours of its parts for one layer.
+struct TTiledRenderer::TMarkerDraw {
+    const TMissingTileMarker* Marker = nullptr;
+    const gfx::TAtlasImage* Image = nullptr;
+    uint32_t FillColour = 0;
+    uint32_t LineColour = 0;
+};
+
 // Cells on a grid of their own: Width x Height of them, the first at (Column, Row).
 struct TTiledRenderer::TCellGrid {
     int64_t Column = 0;
@@ -54,6 +63,8 @@ struct TTiledRenderer::TLayerPlan {
     double Opacity = 1;
     uint32_t Tint = Untinted;
     std::vector<TCellGrid> Grids;
+    // Whether some cell shows a tile that has no image.
+    bool MayDrawMissing = false;
 };
 
 namespace {
@@ -67,26 +78,82 @@ struct TRendererFast {
     const TPlacedTile* Table = nullptr;
 };
 
+// The mark for a missing tile: its fill, then its lines, each a solid colour through its coverage.
+template <typename Canvas>
+[[gnu::noinline]] void DrawMarker(Canvas& canvas, const TTiledRenderer::TMarkerDraw& m, float x, float y)
+{
+    if (!m.Marker || !m.Image)
+        return;
+    const TMissingTileMarker& marker = *m.Marker;
+    const float top = y - static_cast<float>(marker.Height);
+    const auto part = [&](const TIntRect& source, const TIntRect& place, uint32_t colour) {
+        if (place.Width <= 0 || place.Height <= 0)
+            return;
+        canvas.UseImagePx(m.Image, gfx::TQuad::FromRect(source.Left, source.Top, source.Width, source.Height), 0);
+        canvas.TexQuad(gfx::TQuad::FromLTWH(x + static_cast<float>(place.Left), top + static_cast<float>(place.Top),
+                                            static_cast<float>(place.Width), static_cast<float>(place.Height)),
+                       gfx::TColorRect::Solid(colour), gfx::TBlendingEffect::QtSolid);
+    };
+    part(marker.FillSource, marker.FillPlace, m.FillColour);
+    for (const TIntRect& line : marker.Lines)
+        part(line, {0, 0, marker.Width, marker.Height}, m.LineColour);
+}
+
+template <typename Canvas>
+void DrawTile(Canvas& canvas, uint32_t colour, const TPlacedTile& e, float x, float y)
+{
+    canvas.UseImagePx(e.Image, gfx::TQuad::FromLTRB(e.Source.Left, e.Source.Top, e.Source.Right, e.Source.Bottom), 0);
+    canvas.TexQuad(gfx::TQuad::FromLTRB(x + e.Quad.Left, y + e.Quad.Top, x + e.Quad.Right, y + e.Quad.Bottom),
+                   gfx::TColorRect::Solid(colour), gfx::TBlendingEffect::QtPixmap);
+}
+
+// The editor gathers the cells of a layer that show one tile, one after the other, and draws them
+// together when another tile comes (or the layer ends), but draws a missing tile's mark at once: the
+// mark lies beneath the run of cells before it that show the same tile (observed with
+// tmxrasterizer: tile A, tile B, mark gives A, mark, B; A, A, mark gives mark, A, A). Layers with
+// missing tiles are drawn so.
+struct TTileRun {
+    struct TCell {
+        float X, Y;
+        TPlacedTile Tile;
+    };
+    std::vector<TCell> Cells;
+    uint32_t Key = 0;
+
+    template <typename Canvas>
+    void Draw(Canvas& canvas, uint32_t colour)
+    {
+        for (const TCell& c : Cells)
+            DrawTile(canvas, colour, c.Tile, c.X, c.Y);
+        Cells.clear();
+    }
+};
+
 // The renderer's choices for the shared walk: an entry holds its image and its quad from the
-// cell's anchor; three bits turn a tile; every quad is drawn with the layer's opacity.
+// cell's anchor (no image: the tile is missing); three bits turn a tile; every quad is drawn with
+// the layer's opacity.
 class TRendererChoices {
 public:
     using TFast = TRendererFast;
     struct TRow {
         uint32_t Colour;
+        const TTiledRenderer::TMarkerDraw* Marker;
+        // Where the layer may draw missing tiles: the run the next tiles join.
+        TTileRun* Run;
         TAnimationMoment* Moment;
     };
     static constexpr uint32_t Turnings = EditorTurnings;
     static constexpr int FlagShift = EditorFlagShift;
+    static constexpr uint32_t IndexMask = EditorGIDMask;
 
-    TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour, TAnimationMoment& moment)
-        : FMap(map), FVariant(variant), FRow{colour, &moment}
+    TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour,
+                     const TTiledRenderer::TMarkerDraw& marker, TTileRun* run, TAnimationMoment& moment)
+        : FMap(map), FVariant(variant), FRow{colour, &marker, run, &moment}
     {
     }
     TFast Fast() const { return FFast; }
     TRow Row() const { return FRow; }
 
-    // Bit 28, which the fast tables leave out, ends here too: the tile is drawn unturned by it.
     [[gnu::noinline]] std::optional<TPlacedTile> Other(uint32_t cell)
     {
         const uint32_t gid = cell & EditorGIDMask;
@@ -95,37 +162,52 @@ public:
         if (!FOwner.Contains(gid))
             Switch(gid);
         const uint32_t local = gid - FFirst;
-        if (!FOwner.Tileset || local >= FTableTiles)
+        if (!FOwner.Tileset)
             return std::nullopt;
+        if (local >= FTableTiles)
+            return local >= FTileCount ? std::optional<TPlacedTile>(TPlacedTile{}) : std::nullopt;
         return FTable[local * Turnings + (cell >> FlagShift)];
     }
 
-    // An animated tile, whose entry has no image, is drawn by its frame, out of the common turn.
+    // An animated tile, whose entry has no image, is drawn by its frame, out of the common turn; a
+    // frame without an image is missing.
     template <typename Canvas>
-    static void Draw(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x, float y)
+    static void Draw(Canvas& canvas, const TRow& row, const TFast& fast, const TPlacedTile& e, float x, float y)
     {
-        if (!e.Image) [[unlikely]] {
-            if (e.Animation)
-                DrawFrame(canvas, row, e, x, y);
-            return;
+        if (!row.Run) [[likely]] {
+            if (!e.Image) [[unlikely]]
+                return DrawOther(canvas, row, fast, e, x, y);
+            return DrawTile(canvas, row.Colour, e, x, y);
         }
-        DrawEntry(canvas, row, e, x, y);
+        JoinRun(canvas, row, e, x, y);
     }
 
 private:
     template <typename Canvas>
-    [[gnu::noinline]] static void DrawFrame(Canvas& canvas, const TRow& row, const TPlacedTile& e, float x, float y)
+    [[gnu::noinline]] static void DrawOther(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x,
+                                            float y)
     {
-        if (const TPlacedTile* frame = ShownAt(e, *row.Moment))
-            DrawEntry(canvas, row, *frame, x, y);
+        const TPlacedTile* shown = e.Animation ? &e.Animation->At(row.Moment->Time) : nullptr;
+        if (e.Animation)
+            row.Moment->Animated = true;
+        if (shown && shown->Image)
+            return DrawTile(canvas, row.Colour, *shown, x, y);
+        DrawMarker(canvas, *row.Marker, x, y);
     }
 
     template <typename Canvas>
-    static void DrawEntry(Canvas& canvas, const TRow& row, const TPlacedTile& e, float x, float y)
+    [[gnu::noinline]] static void JoinRun(Canvas& canvas, const TRow& row, const TPlacedTile& entry, float x, float y)
     {
-        canvas.UseImagePx(e.Image, gfx::TQuad::FromLTRB(e.Source.Left, e.Source.Top, e.Source.Right, e.Source.Bottom), 0);
-        canvas.TexQuad(gfx::TQuad::FromLTRB(x + e.Quad.Left, y + e.Quad.Top, x + e.Quad.Right, y + e.Quad.Bottom),
-                       gfx::TColorRect::Solid(row.Colour), gfx::TBlendingEffect::Normal);
+        TTileRun& run = *row.Run;
+        if (entry.Animation)
+            row.Moment->Animated = true;
+        const TPlacedTile& e = entry.Animation ? entry.Animation->At(row.Moment->Time) : entry;
+        if (!e.Image)
+            return DrawMarker(canvas, *row.Marker, x, y);
+        if (e.Key != run.Key)
+            run.Draw(canvas, row.Colour);
+        run.Key = e.Key;
+        run.Cells.push_back({x, y, e});
     }
 
     void Switch(uint32_t gid)
@@ -134,19 +216,21 @@ private:
         FFast = {};
         FTable = nullptr;
         FTableTiles = 0;
+        FTileCount = 0;
         if (!FOwner.Tileset)
             return;
         const auto index = static_cast<std::size_t>(FOwner.Tileset - FMap.Tilesets().data());
+        FFirst = static_cast<uint32_t>(FOwner.Tileset->FirstGID);
         if (index >= FVariant.Tables.size())
             return;
         const std::vector<TPlacedTile>& table = FVariant.Tables[index];
-        FFirst = static_cast<uint32_t>(FOwner.Tileset->FirstGID);
+        FTileCount = static_cast<uint64_t>(std::max<int64_t>(FVariant.TileCounts[index], 0));
         FTable = table.data();
         FTableTiles = static_cast<uint32_t>(table.size() / Turnings);
         const int64_t first = FOwner.Tileset->FirstGID;
         if (first < 1 || FOwner.Low > first)
             return;
-        // Gids with bit 28 set are past the count, and so is every gid the tileset does not own.
+        // Every gid the tileset does not own is past the count.
         const int64_t count = std::min({int64_t{FTableTiles}, FOwner.High - first, int64_t{EditorGIDMask} + 1 - first});
         FFast = {0u - static_cast<uint32_t>(first), static_cast<uint32_t>(std::max<int64_t>(count, 0)), FTable};
     }
@@ -159,6 +243,7 @@ private:
     uint32_t FFirst = 0;
     const TPlacedTile* FTable = nullptr;
     uint32_t FTableTiles = 0;
+    uint64_t FTileCount = 0;
 };
 
 // The quad of a tile `w` x `h` texels from its anchor: drawn at its own size, or at the grid's
@@ -191,63 +276,67 @@ TEdges QuadOf(const TTileset& tileset, const TTiledMap& map, int32_t w, int32_t 
             static_cast<float>(bottom)};
 }
 
-// Every tile's eight turnings, mirror (bit 31), flip (30) and diagonal (29) as a cell's top bits
-// give them: turned about the diagonal first (drawn from the sheet's diagonal copy), then mirrored
-// and flipped. Without a diagonal copy the diagonal bit is left out.
-std::vector<TPlacedTile> TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet,
-                                 const gfx::TAtlasImage* image)
+// A tileset's table: every tile's sixteen turnings as a cell's top bits give them. Turned about the
+// diagonal first (drawn from the sheet's diagonal copy), then mirrored and flipped; on a hexagonal
+// map turned by 60 or 120 degrees instead (drawn from the sheet's turned pieces), and by 180 as a
+// mirror and a flip; elsewhere bit 28 changes nothing. Without a diagonal copy or a turned piece the
+// tile is drawn unturned. And how many tiles the editor finds (TileCountOf).
+struct TTable {
+    std::vector<TPlacedTile> Entries;
+    int64_t TileCount = 0;
+};
+
+TTable TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet, const gfx::TAtlasImage* image,
+               uint32_t firstKey)
 {
-    std::vector<TPlacedTile> table;
+    TTable table;
     if (sheet.Picture.Empty() || !image)
         return table;
-    const int originalWidth = sheet.OriginalWidth > 0 ? sheet.OriginalWidth : sheet.Picture.Width;
-    const int originalHeight = sheet.OriginalWidth > 0 ? sheet.Picture.Width - sheet.OriginalWidth : sheet.Picture.Height;
-    // A tileset that does not state its columns has as many as fit its image, as the editor counts.
-    const int32_t columns = tileset.Columns > 0 ? tileset.Columns
-                                                : TilesThatFit(originalWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing);
-    const auto rectOf = [&](int64_t local) -> std::optional<TIntRect> {
-        if (!sheet.CollectionTiles.empty()) {
-            if (local >= static_cast<int64_t>(sheet.CollectionTiles.size()) || sheet.CollectionTiles[static_cast<std::size_t>(local)].Width == 0)
-                return std::nullopt;
-            return sheet.CollectionTiles[static_cast<std::size_t>(local)];
-        }
-        TTileGeometry g = tileset.Geometry();
-        g.Columns = columns;
-        const TTileGeometry::TCorner c = g.TileCorner(static_cast<int32_t>(local));
-        if (c.Left < 0 || c.Top < 0 || c.Left + g.TileWidth > originalWidth || c.Top + g.TileHeight > originalHeight)
-            return std::nullopt;
-        return TIntRect{static_cast<int32_t>(c.Left), static_cast<int32_t>(c.Top), g.TileWidth, g.TileHeight};
-    };
-    int64_t count = 0;
-    if (!sheet.CollectionTiles.empty()) {
-        count = static_cast<int64_t>(sheet.CollectionTiles.size());
-    } else {
-        if (columns <= 0 || tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
-            return table;
-        const int64_t rows = std::max(TilesThatFit(originalHeight, tileset.TileHeight, tileset.Margin, tileset.Spacing), 0);
-        count = rows * columns;
-        if (tileset.TileCount > 0)
-            count = std::min<int64_t>(count, tileset.TileCount);
-    }
-    count = std::min(count, MaxTableTiles);
-    table.reserve(static_cast<std::size_t>(count) * EditorTurnings);
+    table.TileCount = TileCountOf(sheet, tileset);
+    const bool hexagonal = map.Orientation() == TMapOrientation::moHexagonal;
+    const int64_t count = std::min(table.TileCount, MaxTableTiles);
+    std::vector<TPlacedTile>& entries = table.Entries;
+    entries.reserve(static_cast<std::size_t>(count) * EditorTurnings);
+    auto turned = sheet.Turned.begin();
     for (int64_t local = 0; local < count; ++local) {
-        const std::optional<TIntRect> rect = rectOf(local);
+        const std::optional<TIntRect> rect = TileRectOf(sheet, tileset, local);
         for (uint32_t turning = 0; turning < EditorTurnings; ++turning) {
             TPlacedTile entry;
-            if (rect) {
-                const bool diagonal = (turning & 1) != 0 && sheet.OriginalWidth > 0;
-                const TIntRect r = diagonal ? TIntRect{sheet.OriginalWidth + rect->Top, rect->Left, rect->Height, rect->Width} : *rect;
+            entry.Key = firstKey + static_cast<uint32_t>(local);
+            if (!rect) {
+                entries.push_back(entry);
+                continue;
+            }
+            entry.Image = image;
+            bool flip = (turning & TurnFlip) != 0, mirror = (turning & TurnMirror) != 0, diagonal = false;
+            uint32_t hexTurn = hexagonal ? turning & (Turn120 | TurnDiagonal) : 0;
+            if (hexTurn == (Turn120 | TurnDiagonal)) {
+                flip = !flip;
+                mirror = !mirror;
+                hexTurn = 0;
+            }
+            while (turned != sheet.Turned.end() && (turned->Local < local || (turned->Local == local && turned->Turning < turning)))
+                ++turned;
+            if (hexTurn && turned != sheet.Turned.end() && turned->Local == local && turned->Turning == turning) {
+                const TIntRect& r = turned->Source;
+                const TIntRect& at = turned->Place;
                 entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
                                 static_cast<float>(r.Top + r.Height)};
-                if (turning & 2)
-                    std::swap(entry.Source.Top, entry.Source.Bottom);
-                if (turning & 4)
-                    std::swap(entry.Source.Left, entry.Source.Right);
-                entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
-                entry.Image = image;
+                entry.Quad = {static_cast<float>(at.Left), static_cast<float>(at.Top), static_cast<float>(at.Left + at.Width),
+                              static_cast<float>(at.Top + at.Height)};
+                entries.push_back(entry);
+                continue;
             }
-            table.push_back(entry);
+            diagonal = !hexagonal && (turning & TurnDiagonal) != 0 && sheet.TransposedLeft > 0;
+            const TIntRect r = diagonal ? TIntRect{sheet.TransposedLeft + rect->Top, rect->Left, rect->Height, rect->Width} : *rect;
+            entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
+                            static_cast<float>(r.Top + r.Height)};
+            if (flip)
+                std::swap(entry.Source.Top, entry.Source.Bottom);
+            if (mirror)
+                std::swap(entry.Source.Left, entry.Source.Right);
+            entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
+            entries.push_back(entry);
         }
     }
     return table;
@@ -463,6 +552,7 @@ void TTiledRenderer::LoadFromFile(const std::string& fileName, TMapFormat format
         FImageLayers.reset();
         FVariants.clear();
         FLayers.clear();
+        FUnreadable.clear();
         FMap = std::move(map);
         FGeometry = std::make_unique<TGridGeometry>(*FMap);
         FFrame = {};
@@ -477,6 +567,7 @@ void TTiledRenderer::Load(std::unique_ptr<TTiledMap> map, const std::string& ass
     FImageLayers.reset();
     FVariants.clear();
     FLayers.clear();
+    FUnreadable.clear();
     FSheets = std::make_unique<TSheets>();
     FMap = map ? std::move(map) : std::make_unique<TTiledMap>();
     FGeometry = std::make_unique<TGridGeometry>(*FMap);
@@ -559,30 +650,66 @@ TPictureFrame PictureFrameOf(const TTiledMap& map)
             marginLeft - bounds.Left, marginTop - bounds.Top};
 }
 
+namespace {
+
+// Every cell of the map's tile layers.
+template <typename Visit>
+void ForEachCell(const TTiledMap& map, Visit visit)
+{
+    for (const TLayer& layer : map.Layers()) {
+        if (!IsTileLayer(layer))
+            continue;
+        for (const int32_t c : layer.Data.Data)
+            visit(static_cast<uint32_t>(c));
+        for (const TChunk& chunk : layer.Data.Chunks)
+            for (const int32_t c : chunk.Data)
+                visit(static_cast<uint32_t>(c));
+    }
+}
+
+} // namespace
+
 // The diagonal copy is made for every tileset when some cell of a tile layer turns a tile about the
-// diagonal, on maps other than hexagonal ones (where that bit turns by 60 degrees, which is not
-// drawn).
+// diagonal, on maps other than hexagonal ones; there the tiles that cells turn by 60 or 120
+// degrees are made, each once.
 void TTiledRenderer::LoadSheets(const std::string& assetRoot)
 {
+    const std::vector<TTileset>& tilesets = FMap->Tilesets();
+    const bool hexagonal = FMap->Orientation() == TMapOrientation::moHexagonal;
     bool diagonal = false;
-    if (FMap->Orientation() != TMapOrientation::moHexagonal) {
-        for (const TLayer& layer : FMap->Layers()) {
-            if (!IsTileLayer(layer))
-                continue;
-            const auto has = [](const std::vector<int32_t>& cells) {
-                return std::any_of(cells.begin(), cells.end(),
-                                   [](int32_t c) { return (static_cast<uint32_t>(c) & DiagonalBit) != 0; });
-            };
-            diagonal = diagonal || has(layer.Data.Data) ||
-                       std::any_of(layer.Data.Chunks.begin(), layer.Data.Chunks.end(),
-                                   [&](const TChunk& c) { return has(c.Data); });
+    std::vector<std::vector<std::pair<int64_t, uint32_t>>> turned(tilesets.size());
+    TGIDRange owner;
+    ForEachCell(*FMap, [&](uint32_t cell) {
+        if (!hexagonal) {
+            diagonal = diagonal || (cell & DiagonalBit) != 0;
+            return;
         }
-    }
+        const uint32_t turning = cell >> EditorFlagShift;
+        const uint32_t hexTurn = turning & (Turn120 | TurnDiagonal);
+        const uint32_t gid = cell & EditorGIDMask;
+        if (hexTurn == 0 || hexTurn == (Turn120 | TurnDiagonal) || gid == 0)
+            return;
+        if (!owner.Contains(gid))
+            owner = FMap->GIDToTilesetRange(gid);
+        if (owner.Tileset)
+            turned[static_cast<std::size_t>(owner.Tileset - tilesets.data())].push_back({gid - owner.Tileset->FirstGID, turning});
+    });
     TEdges& reach = FSheets->Reach;
-    for (const TTileset& tileset : FMap->Tilesets()) {
-        TTileSheet sheet = LoadTileSheet(tileset, assetRoot, FMap->SourceRoot());
+    for (std::size_t t = 0; t < tilesets.size(); ++t) {
+        const TTileset& tileset = tilesets[t];
+        std::vector<std::string> unreadable;
+        TTileSheet sheet = LoadTileSheet(tileset, assetRoot, FMap->SourceRoot(), unreadable);
+        for (std::string& source : unreadable)
+            FUnreadable.push_back({tileset.Name, std::move(source)});
         if (diagonal)
             AddTransposedCopy(sheet);
+        AddTurnedPieces(sheet, tileset, std::move(turned[t]));
+        for (const TTileSheet::TTurned& piece : sheet.Turned) {
+            reach.Left = std::min(reach.Left, static_cast<float>(piece.Place.Left));
+            reach.Top = std::min(reach.Top, static_cast<float>(piece.Place.Top));
+            reach.Right = std::max(reach.Right, static_cast<float>(piece.Place.Left + piece.Place.Width));
+            reach.Bottom = std::max(reach.Bottom, static_cast<float>(piece.Place.Top + piece.Place.Height));
+        }
         int32_t largestW = tileset.TileWidth, largestH = tileset.TileHeight;
         for (const TIntRect& r : sheet.CollectionTiles) {
             largestW = std::max(largestW, r.Width);
@@ -598,7 +725,48 @@ void TTiledRenderer::LoadSheets(const std::string& assetRoot)
         }
         FSheets->Sheets.push_back(std::move(sheet));
     }
+    // A missing tile's mark covers the grid cell above its anchor.
+    reach.Left = std::min(reach.Left, 0.0f);
+    reach.Top = std::min(reach.Top, -static_cast<float>(FMap->TileHeight()));
+    reach.Right = std::max(reach.Right, static_cast<float>(FMap->TileWidth()));
+    reach.Bottom = std::max(reach.Bottom, 0.0f);
+    FMarker = MissingTileMarker(FMap->TileWidth(), FMap->TileHeight());
+    FMarkerImage = std::make_unique<gfx::TAtlasImage>(FDevice, true);
+    if (!FMarker.Picture.Empty())
+        FMarkerImage->LoadFromPicture(FMarker.Picture);
 }
+
+namespace {
+
+// Whether a cell of the layer shows a tile the editor has no image for.
+bool DrawsMissingTiles(const TTiledRenderer::TLayerPlan& plan, const TTiledMap& map, const TVariant& variant)
+{
+    TGIDRange owner;
+    for (const TTiledRenderer::TCellGrid& grid : plan.Grids) {
+        const int32_t* cells = grid.Cells;
+        const auto count = static_cast<std::size_t>(grid.Width * grid.Height);
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint32_t gid = static_cast<uint32_t>(cells[i]) & EditorGIDMask;
+            if (gid == 0)
+                continue;
+            if (!owner.Contains(gid))
+                owner = map.GIDToTilesetRange(gid);
+            if (!owner.Tileset)
+                continue;
+            const auto t = static_cast<std::size_t>(owner.Tileset - map.Tilesets().data());
+            const int64_t local = int64_t{gid} - owner.Tileset->FirstGID;
+            const std::vector<TPlacedTile>& table = variant.Tables[t];
+            if (local >= variant.TileCounts[t] ||
+                (local < static_cast<int64_t>(table.size() / EditorTurnings) &&
+                 !table[static_cast<std::size_t>(local) * EditorTurnings].Image &&
+                 !table[static_cast<std::size_t>(local) * EditorTurnings].Animation))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 void TTiledRenderer::PlanLayers()
 {
@@ -625,6 +793,7 @@ void TTiledRenderer::PlanLayers()
             continue;
         auto variant = std::make_unique<TVariant>();
         const std::vector<TTileset>& tilesets = FMap->Tilesets();
+        uint32_t firstKey = 0;
         for (std::size_t t = 0; t < tilesets.size(); ++t) {
             const TTileSheet& sheet = FSheets->Sheets[t];
             auto image = std::make_unique<gfx::TAtlasImage>(FDevice, true);
@@ -635,12 +804,17 @@ void TTiledRenderer::PlanLayers()
                                               : image->LoadFromPicture(Tinted(sheet.Picture, tint));
                 });
             }
-            variant->Tables.push_back(TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr));
-            AnimateTable(tilesets[t], variant->Tables.back(), variant->Animations);
+            TTable table = TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr, firstKey);
+            firstKey += static_cast<uint32_t>(table.Entries.size() / EditorTurnings);
+            AnimateTable(tilesets[t], table.Entries, variant->Animations);
+            variant->Tables.push_back(std::move(table.Entries));
+            variant->TileCounts.push_back(table.TileCount);
             variant->Images.push_back(std::move(image));
         }
         FVariants.emplace(tint, std::move(variant));
     }
+    for (TLayerPlan& plan : FLayers)
+        plan.MayDrawMissing = DrawsMissingTiles(plan, *FMap, VariantFor(plan.Tint));
 }
 
 const TTiledRenderer::TVariant& TTiledRenderer::VariantFor(uint32_t tint) const
@@ -674,20 +848,23 @@ bool TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
         const uint32_t colour = OpacityColour(plan.Opacity);
         if ((colour >> 24) == 0)
             return;
-        TRendererChoices choices(*FMap, VariantFor(plan.Tint), colour, moment);
+        const auto opacity256 = static_cast<uint32_t>(std::clamp(plan.Opacity, 0.0, 1.0) * 256);
+        const TMarkerDraw marker{&FMarker, FMarkerImage.get(), MarkerFillColour(opacity256), MarkerLineColour(opacity256)};
+        TTileRun run;
+        TRendererChoices walked(*FMap, VariantFor(plan.Tint), colour, marker, plan.MayDrawMissing ? &run : nullptr, moment);
         const TLayerWalk walk{*FGeometry, *FMap, FFrame.OriginX + plan.OffsetX, FFrame.OriginY + plan.OffsetY, anchors};
         for (const TCellGrid& grid : plan.Grids) {
             const auto draw = [&](auto& target) {
                 switch (FMap->Orientation()) {
                 case TMapOrientation::moOrthogonal:
-                    WalkOrthogonal(target, choices, grid, walk);
+                    WalkOrthogonal(target, walked, grid, walk);
                     break;
                 case TMapOrientation::moIsometric:
-                    WalkIsometric(target, choices, grid, walk);
+                    WalkIsometric(target, walked, grid, walk);
                     break;
                 case TMapOrientation::moStaggered:
                 case TMapOrientation::moHexagonal:
-                    WalkStaggered(target, choices, grid, walk);
+                    WalkStaggered(target, walked, grid, walk);
                     break;
                 }
             };
@@ -696,6 +873,7 @@ bool TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
             else
                 draw(canvas);
         }
+        run.Draw(canvas, colour);
     };
     // The layers in the map's order: tile layers by their plans, which follow that order too.
     const std::vector<TLayer>& layers = FMap->Layers();

@@ -15,6 +15,7 @@
 #include "gfx/View.hpp"
 #include "render/GridGeometry.hpp"
 #include "render/LayerVisibility.hpp"
+#include "render/MissingTileMarker.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/MapFormat.hpp"
 
@@ -93,6 +94,14 @@ public:
     // bottom-left corner, before the tileset's tile offset.
     std::optional<TPixelPoint> AnchorOf(std::size_t layer, int64_t column, int64_t row) const;
 
+    // The tileset images that could not be read, as the tilesets name them, since the last load:
+    // their tiles are drawn as the editor draws missing tiles (MissingTileMarker.hpp).
+    struct TUnreadableImage {
+        std::string Tileset;
+        std::string Source;
+    };
+    const std::vector<TUnreadableImage>& UnreadableImages() const { return FUnreadable; }
+
     struct TPlacedTile;
     struct TVariant;
     // Per tileset: the decoded sheet (kept to make tinted variants), and whether it carries the
@@ -100,6 +109,7 @@ public:
     struct TSheets;
     struct TCellGrid;
     struct TLayerPlan;
+    struct TMarkerDraw;
 
 private:
     void LoadSheets(const std::string& assetRoot);
@@ -114,6 +124,10 @@ private:
     // One variant per tint the layers use (0xFFFFFFFF: untinted): images and tables per tileset.
     std::map<uint32_t, std::unique_ptr<TVariant>> FVariants;
     std::vector<TLayerPlan> FLayers;
+    std::vector<TUnreadableImage> FUnreadable;
+    // The mark for missing tiles, the size of the map's grid cell, and its texture.
+    TMissingTileMarker FMarker;
+    std::unique_ptr<gfx::TAtlasImage> FMarkerImage;
     std::unique_ptr<TImageLayers> FImageLayers;
     std::unique_ptr<TObjectGroups> FObjectGroups;
     bool FAnimated = false;

@@ -14,12 +14,9 @@
 
 namespace editor {
 
-// The editor composites in premultiplied 8-bit steps of its own; pixels may differ by as much.
+// The renderer composites with the editor's own arithmetic; where that is not reproduced to the
+// last bit (a handful of pixels a picture), a pixel may be a level or two off.
 constexpr int Tolerance = 2;
-// Pixels where translucent layers over translucent tiles leave the editor's rounding further off,
-// by 3 or 4 (a handful in the maps here), are counted, not failed, below this share.
-constexpr int WorstAllowed = 4;
-constexpr double ShareAllowedOverTolerance = 0.001;
 
 inline bool HaveRasterizer()
 {
@@ -75,8 +72,7 @@ inline void ExpectClose(const exact::Picture& got, const exact::Picture& want)
     ASSERT_EQ(got.Width, want.Width);
     ASSERT_EQ(got.Height, want.Height);
     const Comparison c = ComparePremultiplied(got, want);
-    EXPECT_LE(c.Worst, WorstAllowed) << "first pixel off " << c.First;
-    EXPECT_LE(c.OverTolerance, ShareAllowedOverTolerance * want.Width * want.Height) << "first pixel off " << c.First;
+    EXPECT_EQ(c.OverTolerance, 0) << "the worst pixel is " << c.Worst << " off; the first " << c.First;
 }
 
 // Each pixel as a block of `scale` x `scale`, copied.

@@ -49,7 +49,7 @@ const char* const Maps[] = {
     "orthogonal-right-down", "orthogonal-right-up", "orthogonal-left-down", "orthogonal-left-up",
     "isometric", "staggered-x-odd", "staggered-x-even", "staggered-y-odd", "staggered-y-even",
     "hexagonal-x-odd", "hexagonal-x-even", "hexagonal-y-odd", "hexagonal-y-even",
-    "groups", "collection", "infinite-orthogonal", "infinite-isometric",
+    "groups", "collection", "infinite-orthogonal", "infinite-isometric", "missing-orthogonal", "missing-isometric",
 };
 
 TEST_F(TiledPixelsTest, EveryMapDrawsAsTheEditorDrawsIt)

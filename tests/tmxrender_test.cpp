@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,36 @@ TEST_F(TmxRenderTest, LikeTheViewerAnInfiniteMapIsCroppedToItsCells)
             ASSERT_EQ(gfxtest::PixelAt(picture.get(), x, y), expected) << "pixel " << x << ", " << y;
         }
     }
+}
+
+// Images that cannot be read are named on stderr, one line each, and the picture is written all the
+// same (their tiles drawn as the editor marks missing ones, which tiledpixels_test compares).
+TEST_F(TmxRenderTest, ImagesThatCannotBeReadAreNamedAndThePictureIsWritten)
+{
+    gfxtest::TilesetPicture{.Columns = 2}.SaveAs((scratch.Path() / "tiles.png").string());
+    const std::string map = scratch.Write(
+        "map.tmx",
+        "<map orientation=\"orthogonal\" width=\"3\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tileset firstgid=\"1\" name=\"present\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\" "
+        "width=\"16\" height=\"8\"/></tileset>"
+        "<tileset firstgid=\"3\" name=\"gone\" tilewidth=\"8\" tileheight=\"8\"><image source=\"absent.png\" "
+        "width=\"16\" height=\"8\"/></tileset>"
+        "<tileset firstgid=\"5\" name=\"pieces\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"0\"><image "
+        "source=\"tiles.png\" width=\"16\" height=\"8\"/></tile><tile id=\"1\"><image source=\"sub/lost.png\" "
+        "width=\"8\" height=\"8\"/></tile></tileset>"
+        "<layer name=\"a\"><data encoding=\"csv\">1,3,6</data></layer></map>");
+    const RunResult result = Run("'" + map + "' '" + Out() + "'");
+    ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("\"absent.png\" of tileset \"gone\""), std::string::npos) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("\"sub/lost.png\" of tileset \"pieces\""), std::string::npos) << result.Stderr;
+    EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 2) << result.Stderr;
+    const gfxtest::SurfacePtr picture = testsupport::LoadPicture(Out());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->w, 24);
+    EXPECT_EQ(gfxtest::PixelAt(picture.get(), 3, 5), TileTexel(0, 0, 3, 5));
+    // The mark's outline is opaque red along the cell's edge, away from its corners.
+    EXPECT_EQ(gfxtest::PixelAt(picture.get(), 12, 0), 0xFFFF0000u);
+    EXPECT_EQ(gfxtest::PixelAt(picture.get(), 20, 7), 0xFFFF0000u);
 }
 
 TEST_F(TmxRenderTest, AnErrorIsReportedAndWritesNoFile)

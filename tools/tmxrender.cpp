@@ -117,7 +117,6 @@ tiled::TLayerVisibility ChosenLayers(const tiled::TTiledMap& map, const Argument
     return tiled::VisibilityFor(map, args.Layers);
 }
 
-
 void CheckPictureSize(int64_t width, int64_t height)
 {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
@@ -257,6 +256,9 @@ void RenderLikeTiled(const Arguments& args)
         throw tiled::Error("Cannot make the canvas");
     tiled::TTiledRenderer renderer(*device);
     renderer.Load(std::move(map), AssetRootOf(args));
+    for (const tiled::TTiledRenderer::TUnreadableImage& image : renderer.UnreadableImages())
+        std::fprintf(stderr, "Warning: cannot read the image \"%s\" of tileset \"%s\"; its tiles are drawn as missing\n",
+                     image.Source.c_str(), image.Tileset.c_str());
     const std::string partial = args.Output + ".partial";
     try {
         tools::TPngStream png(partial, static_cast<uint32_t>(width), static_cast<uint32_t>(height));

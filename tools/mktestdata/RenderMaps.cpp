@@ -12,6 +12,7 @@ namespace mktestdata {
 namespace {
 
 constexpr uint32_t Diagonal = 0x20000000u;
+constexpr uint32_t Turned120 = 0x10000000u;
 
 // 24 x 32 tiles (wider and taller than the 16 x 16 grid), 4 columns, 2 rows, margin 1, spacing 2.
 constexpr int SpriteWidth = 24, SpriteHeight = 32, SpriteColumns = 4, SpriteRows = 2;
@@ -75,10 +76,10 @@ void SpriteTileset(XmlWriter& w, int firstGid)
     w.Close();
 }
 
-// Cells using every tile, each of the eight turnings (mirror, flip, diagonal) somewhere, and empty
-// cells between. On hexagonal maps the diagonal bit turns a tile by 60 degrees, which the renderer
-// does not draw: their cells leave it out.
-Grid Cells(int width, int height, uint32_t seed, bool diagonals = true)
+// Cells using every tile, each of the sixteen turnings (mirror, flip, diagonal and bit 28, which
+// turns a tile by 120 degrees on hexagonal maps, where the diagonal bit turns it by 60) somewhere,
+// and empty cells between.
+Grid Cells(int width, int height, uint32_t seed)
 {
     Grid grid(width, height);
     for (int y = 0; y < height; ++y) {
@@ -86,9 +87,9 @@ Grid Cells(int width, int height, uint32_t seed, bool diagonals = true)
             const uint32_t h = Hash(x, y, seed);
             if (h % 5 == 0)
                 continue;
-            const uint32_t turning = static_cast<uint32_t>(x + y * width) % 8;
-            const uint32_t flags = (turning & 4 ? Mirrored : 0) | (turning & 2 ? Flipped : 0) |
-                                   (turning & 1 && diagonals ? Diagonal : 0);
+            const uint32_t turning = static_cast<uint32_t>(x + y * width) % 16;
+            const uint32_t flags = (turning & 8 ? Mirrored : 0) | (turning & 4 ? Flipped : 0) |
+                                   (turning & 2 ? Diagonal : 0) | (turning & 1 ? Turned120 : 0);
             grid.Set(x, y, (1 + (h >> 4) % (SpriteColumns * SpriteRows)) | flags);
         }
     }
@@ -135,7 +136,7 @@ void WriteOrientations(const std::filesystem::path& root)
             WriteMap(root, "hexagonal-" + suffix,
                      MapAttrs("hexagonal", 6, 5, x ? 28 : 24, x ? 24 : 28,
                               {{"renderorder", "right-down"}, {"hexsidelength", x ? 12 : 10}, {"staggeraxis", axis}, {"staggerindex", index}}),
-                     Cells(6, 5, 7, false), Cells(6, 5, 8, false));
+                     Cells(6, 5, 7), Cells(6, 5, 8));
         }
     }
 }
@@ -201,6 +202,42 @@ void WriteInfinite(const std::filesystem::path& root)
     }
 }
 
+// Tiles drawn as missing, on grids that are not square (so that the mark's diagonals are drawn
+// antialiased): a tileset whose image is absent, gids past the sprite sheet's eight tiles, and an
+// image collection one of whose images is absent, under two opacities.
+void WriteMissing(const std::filesystem::path& root)
+{
+    for (const char* orientation : {"orthogonal", "isometric"}) {
+        const bool iso = orientation[0] == 'i';
+        XmlWriter w;
+        w.Open("map", MapAttrs(orientation, 5, 4, iso ? 32 : 20, iso ? 16 : 12, {{"renderorder", "right-down"}}));
+        SpriteTileset(w, 1);
+        w.Open("tileset", {{"firstgid", 20}, {"name", "absent"}, {"tilewidth", 16}, {"tileheight", 16}, {"tilecount", 4},
+                           {"columns", 2}});
+        w.Leaf("image", {{"source", "absent.png"}, {"width", 32}, {"height", 32}});
+        w.Close();
+        w.Open("tileset", {{"firstgid", 30}, {"name", "half-absent"}, {"tilewidth", 20}, {"tileheight", 12},
+                           {"tilecount", 2}, {"columns", 0}});
+        w.Open("tile", {{"id", 0}});
+        w.Leaf("image", {{"width", 20}, {"height", 12}, {"source", "piece0.png"}});
+        w.Close();
+        w.Open("tile", {{"id", 1}});
+        w.Leaf("image", {{"width", 20}, {"height", 12}, {"source", "absent-piece.png"}});
+        w.Close();
+        w.Close();
+        Grid ground(5, 4), top(5, 4);
+        const uint32_t cells[] = {1, 20, 12, 30, 31, 21 | Mirrored, 2, 0, 23, 15, 31 | Flipped, 4, 30, 22, 9, 0, 20, 5, 31, 3};
+        for (int i = 0; i < 20; ++i) {
+            ground.Set(i % 5, i / 5, cells[i]);
+            top.Set(i % 5, i / 5, cells[(i * 7 + 3) % 20]);
+        }
+        TileLayer(w, 1, "Ground", ground);
+        TileLayer(w, 2, "Top", top, {{"opacity", "0.6"}});
+        w.Close();
+        WriteFile(root / "render" / (std::string("missing-") + orientation + ".tmx"), w.Text());
+    }
+}
+
 } // namespace
 
 void WriteRenderMaps(const std::filesystem::path& root)
@@ -212,6 +249,7 @@ void WriteRenderMaps(const std::filesystem::path& root)
     WriteGroups(root);
     WriteCollection(root);
     WriteInfinite(root);
+    WriteMissing(root);
 }
 
 } // namespace mktestdata
