@@ -1,6 +1,7 @@
 #include "render/ObjectPictures.hpp"
 
 #include "render/ObjectSpace.hpp"
+#include "render/TurnedTiles.hpp"
 
 #include <algorithm>
 #include <array>
@@ -149,86 +150,51 @@ TShapePicture ScaledPicture(const TObjectTileShape& shape, const gfx::TTexelPict
     return result;
 }
 
-// Turned or rotated: each pixel's centre taken back through the rotation into the filled
-// rectangle, and on through the flips and the turn to the texel under it.
+// Turned or rotated: drawn as the editor's painter draws a turned pixmap (TurnedTiles.hpp), through
+// the transforms the editor puts together. The object's rotation turns the painter about the
+// object's position; the tile is drawn centred on its rectangle's centre, and a turn about the
+// diagonal is a quarter turn of it and a flip, its centre moved so that its left and bottom edges
+// stay where they were.
 TShapePicture TurnedPicture(const TObjectTileShape& shape, const gfx::TTexelPicture& texels, const TIntRect& tile,
-                            int64_t maxPixels)
+                            int32_t imageLeft, int32_t imageTop, bool opaque, int64_t maxPixels)
 {
+    // Qt turns by quarter turns exactly.
+    const auto turn = [](double degrees) {
+        const auto [c, s] = TurnOf(degrees);
+        return TAffine{c, s, -s, c, 0, 0};
+    };
+    const TAffine painter = Translation(-shape.AnchorX, -shape.AnchorY)
+                                .Then(turn(Turns(shape.Rotation)))
+                                .Then(Translation(shape.AnchorX, shape.AnchorY));
+    double centreX = shape.CentreX, centreY = shape.CentreY;
+    bool negativeX = shape.Mirror, negativeY = shape.Flip;
+    if (shape.Diagonal) {
+        const double halfDiff = shape.Height / 2 - shape.Width / 2;
+        centreX += halfDiff;
+        centreY += halfDiff;
+        negativeX = shape.Flip;
+        negativeY = !shape.Mirror;
+    }
+    const TAffine device = turn(shape.Diagonal ? 90 : 0).Then(Translation(centreX, centreY)).Then(painter);
+    const double rw = shape.Width / tile.Width * tile.Width, rh = shape.Height / tile.Height * tile.Height;
+    const TTurnedPiece piece = PieceThrough(texels, tile, imageLeft, imageTop, device, negativeX ? -rw : rw,
+                                            negativeY ? -rh : rh, opaque, maxPixels);
     TShapePicture result;
-    const TFilled f = FilledRectangle(shape);
-    const double w = f.Right - f.Left, h = f.Bottom - f.Top;
-    if (!(w > 0) || !(h > 0))
-        return result;
-    const auto [c, s] = TurnOf(Turns(shape.Rotation));
-    const bool quarter = c == 0 || s == 0;
-    // The quarter turns clockwise the drawing comes to, where it mirrors nothing: the rotation's,
-    // and those of the flags (turned about the diagonal and mirrored is a quarter clockwise,
-    // flipped a quarter anticlockwise, mirrored and flipped a half).
-    int turn = -1;
-    if (quarter && (shape.Diagonal + shape.Mirror + shape.Flip) % 2 == 0) {
-        const int flags = shape.Diagonal ? (shape.Mirror ? 1 : 3) : (shape.Mirror ? 2 : 0);
-        turn = (static_cast<int>(std::lround(c == 0 ? (s > 0 ? 1 : 3) : (c > 0 ? 0 : 2))) + flags) % 4;
-    }
-    const double ax = shape.AnchorX, ay = shape.AnchorY;
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (const double px : {f.Left, f.Right}) {
-        for (const double py : {f.Top, f.Bottom}) {
-            const double x = ax + (px - ax) * c - (py - ay) * s;
-            const double y = ay + (px - ax) * s + (py - ay) * c;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-        }
-    }
-    if (!std::isfinite(x0 + x1 + y0 + y1) || std::max({std::abs(x0), std::abs(x1), std::abs(y0), std::abs(y1)}) > 1e12)
-        return result;
-    const auto left = static_cast<int64_t>(std::floor(x0)), top = static_cast<int64_t>(std::floor(y0));
-    const int64_t width = static_cast<int64_t>(std::ceil(x1)) - left, height = static_cast<int64_t>(std::ceil(y1)) - top;
-    if (width <= 0 || height <= 0 || width > maxPixels / height)
-        return result;
-    result.Left = left;
-    result.Top = top;
-    result.Picture = Blank(width, height);
-    for (int64_t j = 0; j < height; ++j) {
-        for (int64_t i = 0; i < width; ++i) {
-            const double dx = static_cast<double>(left + i) + 0.5 - ax, dy = static_cast<double>(top + j) + 0.5 - ay;
-            double u = (ax + dx * c + dy * s - f.Left) / w;
-            double v = (ay - dx * s + dy * c - f.Top) / h;
-            // A quarter turn leaves the rectangle's sides on pixel centres where its anchor is at
-            // a half pixel: the editor keeps those on its right and bottom and leaves out those
-            // on its left and top, as it rounds the edges of what it does not turn; but where the
-            // whole comes to a quarter turn without a mirror, it leaves out those on its bottom
-            // (clockwise) or its right (anticlockwise) too.
-            const double cx = static_cast<double>(left + i) + 0.5, cy = static_cast<double>(top + j) + 0.5;
-            if (quarter ? (cx <= x0 || cy <= y0 || cx > x1 || cy > y1 || (turn == 1 && cy >= y1) || (turn == 3 && cx >= x1))
-                        : !(u >= 0 && u < 1 && v >= 0 && v < 1))
-                continue;
-            if (shape.Mirror)
-                u = 1 - u;
-            if (shape.Flip)
-                v = 1 - v;
-            const double tx = shape.Diagonal ? v : u, ty = shape.Diagonal ? u : v;
-            // An exact tie takes the lower texel, as the editor's turned drawing most often does.
-            const auto texel = [](double t, int32_t count) {
-                return static_cast<int32_t>(std::clamp<double>(std::ceil(t * count) - 1, 0, count - 1));
-            };
-            const int32_t texelX = texel(tx, tile.Width), texelY = texel(ty, tile.Height);
-            result.Picture.Texels[static_cast<std::size_t>(j * width + i)] = TexelOf(texels, tile, texelX, texelY);
-        }
-    }
+    result.Left = piece.Place.Left;
+    result.Top = piece.Place.Top;
+    result.Picture = piece.Picture;
     return result;
 }
 
 } // namespace
 
 TShapePicture PictureOfShape(const TObjectTileShape& shape, const gfx::TTexelPicture& texels, const TIntRect& tile,
-                             int64_t maxPixels)
+                             int32_t imageLeft, int32_t imageTop, bool opaque, int64_t maxPixels)
 {
     if (tile.Width <= 0 || tile.Height <= 0 || maxPixels <= 0)
         return {};
     if (shape.Diagonal || Turns(shape.Rotation) != 0)
-        return TurnedPicture(shape, texels, tile, maxPixels);
+        return TurnedPicture(shape, texels, tile, imageLeft, imageTop, opaque, maxPixels);
     return ScaledPicture(shape, texels, tile, maxPixels);
 }
 

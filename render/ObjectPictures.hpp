@@ -72,17 +72,18 @@ TEditorAxis ColumnOf(const TObjectTileShape& shape, int32_t texels);
 // flipped, as the canvas does it) at whole pixels: neither turned nor rotated, and each axis a copy.
 bool IsPlainCopy(const TObjectTileShape& shape, int32_t width, int32_t height);
 
-// The pixels the shape covers, with the texel of the tile's `texels` (rectangle `tile` of the
-// picture) each shows, transparent where it covers none: turned or rotated, each pixel whose
-// centre lies in the rotated rectangle shows the texel under that centre; otherwise each axis as
-// TEditorAxis has it. Left and Top say where the picture lies; an empty picture when the shape
-// covers nothing or more than `maxPixels`.
+// The pixels the shape covers, with the texel of the tile each shows, transparent where it covers
+// none: the tile at `tile` in `texels`, whose origin in the image the editor draws from is
+// (`imageLeft`, `imageTop`). Neither turned nor rotated, each axis as TEditorAxis has it; turned or
+// rotated, as the editor's painter draws a turned pixmap (TurnedTiles.hpp), at full opacity or
+// (`opaque` false) not. Left and Top say where
+// the picture lies; an empty picture when the shape covers nothing or more than `maxPixels`.
 struct TShapePicture {
     int64_t Left = 0;
     int64_t Top = 0;
     gfx::TTexelPicture Picture;
 };
 TShapePicture PictureOfShape(const TObjectTileShape& shape, const gfx::TTexelPicture& texels, const TIntRect& tile,
-                             int64_t maxPixels);
+                             int32_t imageLeft, int32_t imageTop, bool opaque, int64_t maxPixels);
 
 } // namespace tiled

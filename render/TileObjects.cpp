@@ -186,14 +186,15 @@ std::vector<const TTiledObject*> DrawOrderOf(const TLayer& group)
     return order;
 }
 
-// What a key of the picture cache is made of: the tint, the tileset, the tile's texels and the shape
+// What a key of the picture cache is made of: the tint and the opacity's being full, the tileset, the
+// tile's texels and the shape
 // moved by whole pixels to its anchor's pixel, whose picture is the same but for its place.
-std::string PictureKey(uint32_t tint, std::size_t tileset, const TIntRect& tile, const TObjectTileShape& moved)
+std::string PictureKey(uint32_t tint, bool opaque, std::size_t tileset, const TIntRect& tile, const TObjectTileShape& moved)
 {
-    std::string key(sizeof tint + sizeof tileset + sizeof tile + sizeof moved, '\0');
+    std::string key(sizeof tint + sizeof opaque + sizeof tileset + sizeof tile + sizeof moved, '\0');
     char* at = key.data();
-    for (const auto& [data, size] : {std::pair<const void*, std::size_t>{&tint, sizeof tint}, {&tileset, sizeof tileset},
-                                     {&tile, sizeof tile}, {&moved, sizeof moved}}) {
+    for (const auto& [data, size] : {std::pair<const void*, std::size_t>{&tint, sizeof tint}, {&opaque, sizeof opaque},
+                                     {&tileset, sizeof tileset}, {&tile, sizeof tile}, {&moved, sizeof moved}}) {
         std::memcpy(at, data, size);
         at += size;
     }
@@ -233,9 +234,11 @@ struct TObjectGroups::TPictures {
     std::vector<std::unique_ptr<TTileAnimation>> Animations;
 
     // The request for the shape's picture of `tile`; none when it cannot be made.
-    std::optional<uint32_t> Request(uint32_t tint, std::size_t tileset, const gfx::TTexelPicture& texels,
+    // A collection's tile is drawn from its own image, a tileset's from the one image.
+    std::optional<uint32_t> Request(uint32_t tint, bool opaque, std::size_t tileset, const TTileSheet& sheet,
                                     const TIntRect& tile, const TObjectTileShape& shape)
     {
+        const bool collection = !sheet.CollectionTiles.empty();
         TObjectTileShape moved = shape;
         const double dx = std::floor(shape.AnchorX), dy = std::floor(shape.AnchorY);
         if (!std::isfinite(dx) || !std::isfinite(dy) || std::abs(dx) > 1e12 || std::abs(dy) > 1e12)
@@ -244,14 +247,15 @@ struct TObjectGroups::TPictures {
         moved.AnchorX -= dx;
         moved.CentreY -= dy;
         moved.AnchorY -= dy;
-        const std::string key = PictureKey(tint, tileset, tile, moved);
+        const std::string key = PictureKey(tint, opaque, tileset, tile, moved);
         uint32_t index = 0;
         if (const auto known = Known.find(key); known != Known.end()) {
             index = known->second;
         } else {
             // Made from the shape where it stands, whose sums the editor makes too: moved, they
             // could round the other way at a half pixel.
-            TShapePicture picture = PictureOfShape(shape, texels, tile, MaxPicturePixels - Pixels);
+            TShapePicture picture = PictureOfShape(shape, sheet.Picture, tile, collection ? 0 : tile.Left,
+                                                   collection ? 0 : tile.Top, opaque, MaxPicturePixels - Pixels);
             if (picture.Picture.Empty())
                 return std::nullopt;
             picture.Left -= static_cast<int64_t>(dx);
@@ -465,7 +469,8 @@ TObjectGroups::TObjectGroups(gfx::TCustomDevice& device, const TTiledMap& map, c
             for (std::size_t k = 0; k < frames.size() && made; ++k) {
                 std::optional<uint32_t> request;
                 if (shown[k])
-                    request = FPictures->Request(inherited.Tint, t, sheets.Sheets[t].Picture, *shown[k], shape);
+                    request = FPictures->Request(inherited.Tint, (group->Colour >> 24) == 255, t, sheets.Sheets[t],
+                                                 *shown[k], shape);
                 made = request.has_value();
                 wait.Requests.push_back(request.value_or(0));
                 wait.Durations.push_back(frames[k].Duration);

@@ -120,19 +120,18 @@ TEST(AnimationInView, RenderSaysWhetherWhatItDrewIsAnimated)
     EXPECT_FALSE(animated(-576));
 }
 
-// Rotations by other angles than quarter turns: the editor samples the texels its own way, with
-// its own rounding at the edges; the rest is the same pixel for pixel.
-TEST_F(ObjectPixelsTest, RotatedObjectsDifferFromTheEditorsInFewPixels)
+// Rotations by other angles than quarter turns, scaled and flipped too: each pixel whose centre lies
+// in the turned rectangle shows the texel under its centre, as the editor's fixed-point sampler
+// finds it.
+TEST_F(ObjectPixelsTest, RotatedObjectsDrawAsTheEditorDrawsThem)
 {
     const std::string map = ObjectMap("rotated-objects");
     const exact::Picture want = EditorPicture(map, "", scratch);
-    const Drawn got = OurPicture(map, want.Width, want.Height);
     int drawn = 0;
     for (const uint32_t p : want.Pixels)
         drawn += (p >> 24) != 0;
-    const editor::Comparison c = editor::ComparePremultiplied(got.Picture, want);
     EXPECT_GT(drawn, 3000);
-    EXPECT_LE(c.OverTolerance, drawn * 3 / 100) << "first pixel off " << c.First;
+    ExpectClose(OurPicture(map, want.Width, want.Height).Picture, want);
 }
 
 // Through a view the picture is placed and zoomed exactly: target pixel (x, y) shows the editor's

@@ -313,8 +313,8 @@ void WriteAnimation(const std::filesystem::path& root)
     WriteFile(root / "objects" / "animation.tmx", w.Text());
 }
 
-// Tile objects the editor rotates by other angles than quarter turns, whose texels it samples
-// with rounding of its own: the pixel tests hold them to a share of differing pixels.
+// Tile objects rotated by other angles than quarter turns, scaled, mirrored, flipped and turned
+// about the diagonal too.
 void WriteRotatedObjects(const std::filesystem::path& root)
 {
     XmlWriter w;
