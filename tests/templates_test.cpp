@@ -273,6 +273,41 @@ TEST(Templates, AJsonMapsTemplateInstancesFollowTheLayersCollisionGroupsMove)
     EXPECT_EQ(map.Layers()[1].Objects.at(0).Name, "bn");
 }
 
+TEST(Templates, AnInstanceWithAGidOfItsOwnTakesTheRestOfItsTemplate)
+{
+    ScratchDir dir;
+    dir.Write("t.tsx", R"(<tileset name="t" tilewidth="8" tileheight="8" tilecount="4" columns="2"/>)");
+    dir.Write("tpl.tx", R"(<template><tileset firstgid="1" source="t.tsx"/>
+<object name="Tpl" type="tt" width="16" height="16" rotation="10" gid="2">
+<properties><property name="p" value="v"/></properties></object></template>)");
+    dir.Write("tpl.tj", R"({"type":"template","tileset":{"firstgid":1,"source":"t.tsx"},
+"object":{"name":"Tpl","type":"tt","width":16,"height":16,"rotation":10,"gid":2,"properties":[{"name":"p","type":"string","value":"v"}]}})");
+    for (const char* ext : {"tx", "tj"}) {
+        SCOPED_TRACE(ext);
+        const std::string name = std::string("tpl.") + ext;
+        TTiledMap tmx;
+        tmx.LoadFromTMX(dir.Write("m.tmx", R"(<map><tileset firstgid="1" source="t.tsx"/><objectgroup>
+<object id="1" template=")" + name + R"(" x="3" y="4" gid="3"/></objectgroup></map>)"));
+        TTiledMap json;
+        json.LoadFromJSON(dir.Write("m.tmj", R"({"type":"map","layers":[{"type":"objectgroup","objects":[
+{"id":1,"template":")" + name + R"(","x":3,"y":4,"gid":3}]}],"tilesets":[{"firstgid":1,"source":"t.tsx"}]})"));
+        for (const TTiledMap* map : {&tmx, &json}) {
+            const TTiledObject& o = map->Layers().at(0).Objects.at(0);
+            EXPECT_EQ(o.GId, 3); // its own
+            EXPECT_EQ(o.Name, "Tpl");
+            EXPECT_EQ(o.Type_, "tt");
+            EXPECT_TRUE(o.Visible);
+            EXPECT_EQ(o.Primitive, TTileObjectPrimitive::topRectangle);
+            EXPECT_EQ(o.Width, 16.0f);
+            EXPECT_EQ(o.Height, 16.0f);
+            EXPECT_EQ(o.Rotation, 10.0f);
+            ASSERT_EQ(o.Properties.size(), 1u);
+            EXPECT_EQ(o.Properties[0].Name, "p");
+            EXPECT_EQ(o.Properties[0].Value, "v");
+        }
+    }
+}
+
 TEST(Templates, BadTemplatesFailTheLoadNamingTheFile)
 {
     ScratchDir dir;
@@ -287,6 +322,7 @@ TEST(Templates, BadTemplatesFailTheLoadNamingTheFile)
     const struct {
         const char* name;
         std::string message;
+        bool aboutItsGid = false; // an instance with a gid of its own never uses the template's
     } cases[] = {
         {"missing.tx", "Cannot open file \"" + root + "missing.tx\". No such file or directory"},
         {"pipe.tx", "Cannot open file \"" + root + "pipe.tx\". Not a regular file"},
@@ -294,18 +330,23 @@ TEST(Templates, BadTemplatesFailTheLoadNamingTheFile)
         {"tileset.tj", "Root of JSON template file must be a template object"},
         {"array.tj", "Root of JSON template file must be a template object"},
         {"embedded.tx", root + "embedded.tx: a template's tileset must be a tileset file"},
-        {"stray.tx", root + "stray.tx: the template's tile 3 is in none of its tilesets"},
+        {"stray.tx", root + "stray.tx: the template's tile 3 is in none of its tilesets", true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TTiledMap map;
-        ExpectError<Error>(
-            [&] {
-                map.LoadFromTMX(dir.Write("m.tmx", std::string(R"(<map><objectgroup><object template=")") + c.name +
-                                                       R"("/></objectgroup></map>)"));
-            },
-            c.message);
-        EXPECT_FALSE(map.Active());
+    // An instance that gives its own gid still needs the rest of its template: it fails alike.
+    for (const char* own : {"", R"( gid="1")"}) {
+        for (const auto& c : cases) {
+            if (c.aboutItsGid && *own)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + own);
+            TTiledMap map;
+            ExpectError<Error>(
+                [&] {
+                    map.LoadFromTMX(dir.Write("m.tmx", std::string(R"(<map><objectgroup><object template=")") +
+                                                           c.name + "\"" + own + "/></objectgroup></map>"));
+                },
+                c.message);
+            EXPECT_FALSE(map.Active());
+        }
     }
     TTiledMap map;
     EXPECT_THROW(map.LoadFromTMX(dir.Write("m.tmx", R"(<map><objectgroup><object template="broken.tx"/></objectgroup></map>)")),

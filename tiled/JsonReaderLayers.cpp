@@ -223,7 +223,7 @@ void TJsonMapReader::ReadData(TLayerParts& parts, TData& data)
         data.Encoding = TEncodingType::etCSV;
     if (const std::optional<TCompressionType> compression = DataCompression(parts.Compression))
         data.Compression = *compression;
-    TDataDecoder decoder(data.Encoding, data.Compression);
+    TDataDecoder decoder(FMap.FDecompressors, data.Encoding, data.Compression);
     DecodeDataMember(parts.Data, decoder, IsBase64(data), CellsOf(parts.Width, parts.Height), data.Data);
     for (std::size_t i = 0; i < data.Chunks.size(); ++i) {
         TChunk& chunk = data.Chunks[i];

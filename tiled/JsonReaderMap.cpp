@@ -51,8 +51,9 @@ void TTiledMap::LoadFromJSON(const std::string& fileName)
 // as the TMX reader leaves it for the same failure.
 void TJsonMapReader::LoadMap(TTiledMap& map, const std::string& fileName)
 {
-    JsonDocument document;
-    document.LoadFromFile(NativePath(fileName));
+    const TJsonDocuments::TLease lease(map.FJsonDocuments);
+    JsonDocument& document = *lease;
+    document.LoadFromFile(NativePath(fileName), JsonCellText::TakenOut);
     TMapContents& contents = map;
     TMapContents before = std::exchange(contents, TMapContents());
     // Keywords change only when the file names one.

@@ -68,7 +68,8 @@ void TJsonMapReader::ReadTileset(JsonValue element)
 
 void TJsonMapReader::LoadTilesetFile(const std::string& fileName)
 {
-    JsonDocument document;
+    const TJsonDocuments::TLease lease(FMap.FJsonDocuments);
+    JsonDocument& document = *lease;
     document.LoadFromFile(NativePath(fileName));
     // Tileset files from before "type" was written are told from maps by having no "layers".
     const JsonDocument::Glance glance = document.GlanceAtRoot({"type", "layers"});
@@ -91,7 +92,8 @@ void TJsonMapReader::LoadTilesetFile(const std::string& fileName)
 
 void TJsonMapReader::LoadTemplateFile(TTiledMap::TTemplateFile& file)
 {
-    JsonDocument document;
+    const TJsonDocuments::TLease lease(FMap.FJsonDocuments);
+    JsonDocument& document = *lease;
     document.LoadFromFile(NativePath(file.FileName));
     const std::string& folder = FMap.FLoad.Folder; // the template's own
     bool typed = false;

@@ -2,6 +2,8 @@
 // The map document: a TMX or JSON map file and the tileset files it names, read into the map model.
 
 #include "tiled/Addressing.hpp"
+#include "tiled/Decompressors.hpp"
+#include "tiled/JsonDocuments.hpp"
 #include "tiled/Model.hpp"
 #include "tiled/Paths.hpp"
 
@@ -240,6 +242,10 @@ private:
     std::string FSourceRoot;
     bool FActive = false;
     TLoadState FLoad;
+    // What this map's loads make once for all that follow: the JSON documents with their
+    // parsers' buffers, the layer data's decompressors.
+    TJsonDocuments FJsonDocuments;
+    TDecompressors FDecompressors;
 };
 
 } // namespace tiled

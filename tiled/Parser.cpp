@@ -125,12 +125,16 @@ void TTiledMap::ReadProperties(const XmlNode& element, std::vector<TProperty>& l
 void TTiledMap::ReadProperty(const XmlNode& element, TProperty& property)
 {
     ReadAttr(element, "name", property.Name);
-    ReadAttr(element, "value", property.Value);
+    const bool valueGiven = ReadAttr(element, "value", property.Value);
     ReadAttr(element, "type", property.AType);
     ReadAttr(element, "propertytype", property.PropertyType);
     if (property.AType == "class") {
         property.Value.clear();
         AppendClassValue(element, property.Value, 1);
+    } else if (!valueGiven) {
+        // The editor writes a string with line breaks as the element's text: it is the value.
+        std::string scratch;
+        property.Value = element.Text(scratch);
     }
 }
 

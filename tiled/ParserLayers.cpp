@@ -84,7 +84,7 @@ std::size_t TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t
     ReadAttrEncoding(element, "encoding", data.Encoding, TEncodingType::etNone);
     ReadAttrCompression(element, "compression", data.Compression, TCompressionType::ctNone);
     RequireKnownFormat(element);
-    TDataDecoder decoder(data.Encoding, data.Compression, decodedBefore);
+    TDataDecoder decoder(FDecompressors, data.Encoding, data.Compression, decodedBefore);
 
     if (decoder.TileElements()) {
         // One walk over what may be a child per cell: `tile` children are the element's own

@@ -89,7 +89,8 @@ void TTiledMap::MergeTemplates()
     for (std::size_t i = 0; i < FLoad.Instances.size(); ++i) {
         const TTemplateInstance instance = FLoad.Instances[i];
         const auto lacks = [&](TObjectGiven value) { return (instance.Given & value) == 0; };
-        const bool tile = lacks(ogGid) && TemplateFile(instance.Template).Object.GId != 0;
+        // Read whatever the instance gives: an instance with a gid of its own still takes the rest.
+        const bool tile = TemplateFile(instance.Template).Object.GId != 0 && lacks(ogGid);
         const int32_t gid = tile ? TemplateGIDInMap(instance.Template) : 0;
         const TTiledObject& base = FLoad.Templates[instance.Template].Object;
         TTiledObject& object = FLayers[instance.Layer].Objects[instance.Object];

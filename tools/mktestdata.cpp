@@ -22,6 +22,7 @@ int main(int argc, char** argv)
         mktestdata::WriteFrontier(root);
         mktestdata::WriteRenderMaps(root);
         mktestdata::WriteObjectMaps(root);
+        mktestdata::WriteFormat(root);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mktestdata: %s\n", e.what());
