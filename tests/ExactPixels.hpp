@@ -70,6 +70,44 @@ inline Picture LoadPng(const std::string& path)
     return PictureOf(loaded.get());
 }
 
+// A straight-alpha pixel premultiplied to 8 bits, rounded.
+inline uint32_t Premultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t result = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        result |= ((((p >> shift) & 0xFFu) * a + 127) / 255) << shift;
+    return result;
+}
+
+// How far two pictures of one size lie apart, premultiplied: the largest difference of any
+// channel, the pixels that differ at all, and those with a channel more than `tolerance` off (the
+// first of them named).
+struct Comparison {
+    int64_t Differing = 0;
+    int64_t OverTolerance = 0;
+    int Worst = 0;
+    std::string First;
+};
+
+inline Comparison ComparePremultiplied(const Picture& got, const Picture& want, int tolerance)
+{
+    Comparison c;
+    for (int y = 0; y < want.Height; ++y) {
+        for (int x = 0; x < want.Width; ++x) {
+            const uint32_t a = Premultiplied(got.At(x, y)), b = Premultiplied(want.At(x, y));
+            int worst = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+            c.Worst = std::max(c.Worst, worst);
+            c.Differing += worst > 0;
+            if (worst > tolerance && c.OverTolerance++ == 0)
+                c.First = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    return c;
+}
+
 // A tileset image of any size, laid out like a Tiled tileset: the margin once before the first
 // tile row and column, the spacing between tiles. Inside a tile, red is the tile's number and
 // green and blue the texel's place; its outermost columns and rows carry marker colours of their
