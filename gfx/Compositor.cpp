@@ -527,6 +527,25 @@ void CompositeViewedRect(const TPixels& target, bool targetHasAlpha, const TPixe
     });
 }
 
+// Each quad that shows some of the texels, as its textured rectangle, handed to `composite`; how
+// many there were.
+template <typename Composite>
+[[gnu::always_inline]] inline std::size_t CompositeEachQuad(const TTexels& texels, int originX, int originY,
+                                                            const TRectQuad* quads, std::size_t count,
+                                                            uint32_t modulation, Composite composite)
+{
+    std::size_t drawn = 0;
+    TTexturedRect rect;
+    rect.Modulation = modulation;
+    for (const TRectQuad* q = quads; q != quads + count; ++q) {
+        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
+            continue;
+        composite(rect);
+        ++drawn;
+    }
+    return drawn;
+}
+
 } // namespace
 
 std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
@@ -534,16 +553,9 @@ std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, con
                                  const TRectQuad* quads, std::size_t count, uint32_t modulation,
                                  TCompositing compositing)
 {
-    std::size_t drawn = 0;
-    TTexturedRect rect;
-    rect.Modulation = modulation;
-    for (const TRectQuad* q = quads; q != quads + count; ++q) {
-        if (!TexturedRectOf(*q, texels.Width, texels.Height, 0, 0, rect))
-            continue;
+    return CompositeEachQuad(texels, 0, 0, quads, count, modulation, [&](const TTexturedRect& rect) {
         CompositeViewedRect(target, targetHasAlpha, bounds, texels, rect, compositing, view, originX, originY);
-        ++drawn;
-    }
-    return drawn;
+    });
 }
 
 namespace {
@@ -554,16 +566,9 @@ namespace {
                                                const TTexels& texels, int originX, int originY, const TRectQuad* quads,
                                                std::size_t count, uint32_t modulation, TCompositing compositing)
 {
-    std::size_t drawn = 0;
-    TTexturedRect rect;
-    rect.Modulation = modulation;
-    for (const TRectQuad* q = quads; q != quads + count; ++q) {
-        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
-            continue;
+    return CompositeEachQuad(texels, originX, originY, quads, count, modulation, [&](const TTexturedRect& rect) {
         CompositeQtRect(target, targetHasAlpha, bounds, texels, rect, compositing);
-        ++drawn;
-    }
-    return drawn;
+    });
 }
 
 } // namespace
@@ -575,16 +580,9 @@ std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPi
     if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid)
         return CompositeQtQuads(target, targetHasAlpha, bounds, texels, originX, originY, quads, count, modulation,
                                 compositing);
-    std::size_t drawn = 0;
-    TTexturedRect rect;
-    rect.Modulation = modulation;
-    for (const TRectQuad* q = quads; q != quads + count; ++q) {
-        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
-            continue;
+    return CompositeEachQuad(texels, originX, originY, quads, count, modulation, [&](const TTexturedRect& rect) {
         CompositeRect(target, targetHasAlpha, bounds, texels, rect, compositing);
-        ++drawn;
-    }
-    return drawn;
+    });
 }
 
 } // namespace gfx
