@@ -144,17 +144,8 @@ TEST_F(ObjectPixelsTest, AViewPlacesAndZoomsTheEditorsPicture)
     } cases[] = {{"image-layers", {-30, 7, 3, 1}}, {"tile-objects", {5, -4, 1, 2}}, {"isometric-objects", {-90, -20, 2, 1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Map);
-        const exact::Picture editor = EditorPicture(ObjectMap(c.Map), "", scratch);
         const int width = 140, height = 100;
-        exact::Picture want(width, height, 0);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const int64_t px = gfx::FloorDiv(int64_t{x - c.View.OriginX} * c.View.ZoomDen, c.View.ZoomNum);
-                const int64_t py = gfx::FloorDiv(int64_t{y - c.View.OriginY} * c.View.ZoomDen, c.View.ZoomNum);
-                if (px >= 0 && py >= 0 && px < editor.Width && py < editor.Height)
-                    want.At(x, y) = editor.At(static_cast<int>(px), static_cast<int>(py));
-            }
-        }
+        const exact::Picture want = editor::ThroughView(EditorPicture(ObjectMap(c.Map), "", scratch), c.View, width, height);
         ExpectClose(OurPicture(ObjectMap(c.Map), width, height, 0, c.View).Picture, want);
     }
 }

@@ -51,12 +51,19 @@ uint32_t TargetAt(int x, int y, uint32_t base)
            ((base * 3 + static_cast<uint32_t>(y)) & 0xFFu);
 }
 
-TEST(QtPixmapTest, EveryTexelOverOpaquePixelsIsQtsSixteenBitChain)
+// The texture of every texel TexelAt gives.
+std::vector<uint32_t> Texture()
 {
     std::vector<uint32_t> texture(Side * Side);
     for (int y = 0; y < Side; ++y)
         for (int x = 0; x < Side; ++x)
             texture[static_cast<std::size_t>(y * Side + x)] = TexelAt(x, y);
+    return texture;
+}
+
+TEST(QtPixmapTest, EveryTexelOverOpaquePixelsIsQtsSixteenBitChain)
+{
+    const std::vector<uint32_t> texture = Texture();
     const gfx::TTexels texels{texture.data(), Side, Side};
     const float side = Side;
     for (const bool mirrored : {false, true})
@@ -107,10 +114,7 @@ bool WithinOne(uint32_t a, uint32_t b)
 
 TEST(QtPixmapTest, EveryTexelOverEmptyPixelsIsStoredStraightAgain)
 {
-    std::vector<uint32_t> texture(Side * Side);
-    for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x)
-            texture[static_cast<std::size_t>(y * Side + x)] = TexelAt(x, y);
+    const std::vector<uint32_t> texture = Texture();
     const gfx::TTexels texels{texture.data(), Side, Side};
     const float side = Side;
     // Every pixel empty; then runs of empty and opaque pixels of 1, 2 and 3, so that groups of four
