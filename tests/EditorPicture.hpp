@@ -2,14 +2,12 @@
 // The Tiled editor's own picture of a map (tmxrasterizer --no-smoothing), and the comparison of
 // the renderer's pictures with it: colours premultiplied, within the editor's own rounding.
 
-#include "gfx/View.hpp"
 #include "tests/ExactPixels.hpp"
 #include "testsupport/Folders.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -43,22 +41,6 @@ inline void ExpectClose(const exact::Picture& got, const exact::Picture& want)
     ASSERT_EQ(got.Height, want.Height);
     const exact::Comparison c = exact::ComparePremultiplied(got, want, Tolerance);
     EXPECT_EQ(c.OverTolerance, 0) << "the worst pixel is " << c.Worst << " off; the first " << c.First;
-}
-
-// The picture as a target of `width` x `height` pixels shows it through `view`: pixel (x, y) is
-// picture pixel (floor((x - ox) x den / num), floor((y - oy) x den / num)), transparent outside it.
-inline exact::Picture ThroughView(const exact::Picture& picture, const gfx::TView& view, int width, int height)
-{
-    exact::Picture result(width, height, 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int64_t px = gfx::FloorDiv(int64_t{x - view.OriginX} * view.ZoomDen, view.ZoomNum);
-            const int64_t py = gfx::FloorDiv(int64_t{y - view.OriginY} * view.ZoomDen, view.ZoomNum);
-            if (px >= 0 && py >= 0 && px < picture.Width && py < picture.Height)
-                result.At(x, y) = picture.At(static_cast<int>(px), static_cast<int>(py));
-        }
-    }
-    return result;
 }
 
 // Each pixel as a block of `scale` x `scale`, copied.

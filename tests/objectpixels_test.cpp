@@ -145,7 +145,7 @@ TEST_F(ObjectPixelsTest, AViewPlacesAndZoomsTheEditorsPicture)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Map);
         const int width = 140, height = 100;
-        const exact::Picture want = editor::ThroughView(EditorPicture(ObjectMap(c.Map), "", scratch), c.View, width, height);
+        const exact::Picture want = exact::ThroughView(EditorPicture(ObjectMap(c.Map), "", scratch), c.View, width, height);
         ExpectClose(OurPicture(ObjectMap(c.Map), width, height, 0, c.View).Picture, want);
     }
 }

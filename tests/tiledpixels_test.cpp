@@ -80,7 +80,7 @@ TEST_F(TiledPixelsTest, AViewPlacesAndZoomsTheEditorsPicture)
         SCOPED_TRACE(std::string(c.Map) + " at " + std::to_string(c.View.ZoomNum) + "/" + std::to_string(c.View.ZoomDen));
         const std::string map = testsupport::TestData(std::string("render/") + c.Map + ".tmx");
         const int width = 120, height = 90;
-        const exact::Picture want = editor::ThroughView(EditorPicture(map, "", scratch), c.View, width, height);
+        const exact::Picture want = exact::ThroughView(EditorPicture(map, "", scratch), c.View, width, height);
         ExpectClose(OurPicture(map, c.View, width, height), want);
     }
 }
