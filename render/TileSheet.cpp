@@ -112,7 +112,15 @@ gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string
         ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
         return !picture.Empty();
     };
-    if (!source.empty() && !decode(NativePath(assetRoot + source)))
+    if (source.empty())
+        return picture;
+    // The editor writes an image outside the map's tree by its whole path, which names it alone.
+    const std::string native = NativePath(source);
+    if (!native.empty() && native.front() == '/') {
+        decode(native);
+        return picture;
+    }
+    if (!decode(NativePath(assetRoot + source)))
         decode(NativePath(folder + source));
     return picture;
 }

@@ -43,7 +43,8 @@ struct TTileSheet {
 };
 
 // The image `source` names, looked up under `assetRoot`, then in `folder` (with a trailing
-// separator: where the file naming it lies); empty where neither can be read.
+// separator: where the file naming it lies); a whole path, there alone. Empty where it cannot be
+// read.
 gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string& assetRoot, const std::string& folder);
 
 // The tileset's texels: its image looked up under `assetRoot`, then beside the file holding the
