@@ -1,5 +1,7 @@
 #include "render/LayerSelection.hpp"
 
+#include "tiled/Utf8.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <locale.h>
@@ -10,28 +12,14 @@ namespace tiled {
 
 namespace {
 
-// The next character of UTF-8 text at `at`, which moves past it; a byte that starts no well-formed
-// character is taken alone, as a value no character has.
+// The next character of UTF-8 text at `at`, which moves past it; bytes that make no well-formed
+// character are a value no character has.
 uint32_t NextCharacter(std::string_view text, std::size_t& at)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[i]); };
-    const uint8_t lead = byte(at);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 1 || length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
-        ++at;
-        return length == 1 ? lead : 0x110000u + lead;
-    }
-    uint32_t c = lead & (0x7Fu >> length);
-    for (int i = 1; i < length; ++i) {
-        const uint8_t next = byte(at + static_cast<std::size_t>(i));
-        if ((next >> 6) != 0x2) {
-            ++at;
-            return 0x110000u + lead;
-        }
-        c = c << 6 | (next & 0x3Fu);
-    }
-    at += static_cast<std::size_t>(length);
-    return c;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
+    const TUtf8Character character = NextUtf8Character(p, text.size() - at);
+    at += character.Length;
+    return character.Valid ? character.Code : 0x110000u + p[0];
 }
 
 // The character as the Tiled editor compares layer names (Qt's case-insensitive comparison, by
