@@ -14,20 +14,11 @@ namespace {
 // Tiles are packed in shelves no wider than this, or than the widest tile.
 constexpr int ShelfWidth = 4096;
 
-// The image under the asset root first, then beside the file that holds the tileset (the TSX, or
-// the map for an embedded tileset), as the map control looks for it. One too large for the memory
-// there is fails the load, as a map too large would.
+// The image beside the file that holds the tileset (the TSX, or the map for an embedded tileset).
 gfx::TTexelPicture LoadPicture(const std::string& source, const TTileset& tileset, const std::string& assetRoot,
                                const std::string& sourceRoot)
 {
-    gfx::TTexelPicture picture;
-    const auto decode = [&](const std::string& name) {
-        ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
-        return !picture.Empty();
-    };
-    if (!source.empty() && !decode(NativePath(assetRoot + source)))
-        decode(NativePath(sourceRoot + ExtractFilePath(tileset.Source) + source));
-    return picture;
+    return LoadNamedPicture(source, assetRoot, sourceRoot + ExtractFilePath(tileset.Source));
 }
 
 // The part of a tile's image it shows: its rectangle where it has one within the image, else all of
@@ -111,6 +102,28 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
 }
 
 } // namespace
+
+// As the map control looks for an image. One too large for the memory there is fails the load, as
+// a map too large would.
+gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string& assetRoot, const std::string& folder)
+{
+    gfx::TTexelPicture picture;
+    const auto decode = [&](const std::string& name) {
+        ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
+        return !picture.Empty();
+    };
+    if (source.empty())
+        return picture;
+    // The editor writes an image outside the map's tree by its whole path, which names it alone.
+    const std::string native = NativePath(source);
+    if (!native.empty() && native.front() == '/') {
+        decode(native);
+        return picture;
+    }
+    if (!decode(NativePath(assetRoot + source)))
+        decode(NativePath(folder + source));
+    return picture;
+}
 
 TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot,
                          std::vector<std::string>& unreadable)

@@ -42,6 +42,11 @@ struct TTileSheet {
     std::vector<TTurned> Turned;
 };
 
+// The image `source` names, looked up under `assetRoot`, then in `folder` (with a trailing
+// separator: where the file naming it lies); a whole path, there alone. Empty where it cannot be
+// read.
+gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string& assetRoot, const std::string& folder);
+
 // The tileset's texels: its image looked up under `assetRoot`, then beside the file holding the
 // tileset (`sourceRoot` plus the tileset's source folder); for a collection, each tile's image so.
 // An image that cannot be read leaves its tiles without texels; its name, as the tileset gives it,

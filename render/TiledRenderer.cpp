@@ -1,8 +1,12 @@
 #include "render/TiledRenderer.hpp"
 
 #include "render/CellWalk.hpp"
+#include "render/ImageLayers.hpp"
+#include "render/LayerRules.hpp"
 #include "render/TileEdges.hpp"
+#include "render/TileObjects.hpp"
 #include "render/TileSheet.hpp"
+#include "render/TileTables.hpp"
 
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"
@@ -19,22 +23,12 @@ namespace tiled {
 
 namespace {
 
-// The editor reads a gid from the cell's lower 28 bits: bits 31, 30 and 29 mirror, flip and turn
-// about the diagonal, bit 28 turns a hexagonal map's tile by 120 degrees.
-constexpr uint32_t EditorGIDMask = 0x0FFFFFFFu;
-constexpr uint32_t DiagonalBit = 0x20000000u;
-// A tile's sixteen turnings, a cell's bits from 28 up: 120 degrees (hexagonal maps only), diagonal
-// (60 degrees on hexagonal maps), flip and mirror.
-constexpr uint32_t EditorTurnings = 16;
-constexpr int EditorFlagShift = 28;
-constexpr uint32_t Turn120 = 1, TurnDiagonal = 2, TurnFlip = 4, TurnMirror = 8;
 // A table of 16 MiB at most a tileset, whatever sizes a file states; tiles beyond it are not drawn.
 constexpr int64_t MaxTableTiles = int64_t{1} << 16;
 // Infinite layers are laid out on one grid over all their chunks while it holds no more cells
 // than this (64 MiB), so that cells are drawn in the editor's order across chunks; beyond it each
 // chunk is drawn on its own, in the order of their rows and columns.
 constexpr int64_t MaxJoinedCells = int64_t{1} << 24;
-constexpr uint32_t Untinted = 0xFFFFFFFFu;
 
 double Floor(double v)
 {
@@ -43,40 +37,12 @@ double Floor(double v)
 
 } // namespace
 
-// A tile as drawn from a cell: its texels, and its quad from the point the cell anchors it at.
-struct TTiledRenderer::TPlacedTile {
-    TEdges Source{};
-    TEdges Quad{};
-    const gfx::TAtlasImage* Image = nullptr;
-    // Which tile this is, whatever its turning: one number for each tile of every tileset.
-    uint32_t Key = 0;
-};
-
-struct TTiledRenderer::TVariant {
-    std::vector<std::unique_ptr<gfx::TAtlasImage>> Images;
-    // Per tileset, EditorTurnings entries per local index.
-    std::vector<std::vector<TPlacedTile>> Tables;
-    // Per tileset, how many tiles the editor would find for it: those past them are drawn as
-    // missing (all of them where the image could not be read); the table may hold fewer, and the
-    // others are worked out from the sheet when drawn.
-    std::vector<int64_t> TileCounts;
-    std::vector<const TTileSheet*> Sheets;
-    // Per tileset, the key of its first tile.
-    std::vector<uint32_t> FirstKeys;
-};
-
 // The mark drawn for a cell whose tile has no image, and the colours of its parts for one layer.
 struct TTiledRenderer::TMarkerDraw {
     const TMissingTileMarker* Marker = nullptr;
     const gfx::TAtlasImage* Image = nullptr;
     uint32_t FillColour = 0;
     uint32_t LineColour = 0;
-};
-
-struct TTiledRenderer::TSheets {
-    std::vector<TTileSheet> Sheets;
-    // How far the quads of every tile reach from their anchor, over every tileset.
-    TEdges Reach{0, 0, 0, 0};
 };
 
 // Cells on a grid of their own: Width x Height of them, the first at (Column, Row).
@@ -178,14 +144,15 @@ public:
         const TTiledRenderer::TMarkerDraw* Marker;
         // Where the layer may draw missing tiles: the run the next tiles join.
         TTileRun* Run;
+        TAnimationMoment* Moment;
     };
     static constexpr uint32_t Turnings = EditorTurnings;
     static constexpr int FlagShift = EditorFlagShift;
     static constexpr uint32_t IndexMask = EditorGIDMask;
 
     TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour,
-                     const TTiledRenderer::TMarkerDraw& marker, TTileRun* run)
-        : FMap(map), FVariant(variant), FRow{colour, &marker, run}
+                     const TTiledRenderer::TMarkerDraw& marker, TTileRun* run, TAnimationMoment& moment)
+        : FMap(map), FVariant(variant), FRow{colour, &marker, run, &moment}
     {
     }
     TFast Fast() const { return FFast; }
@@ -211,12 +178,14 @@ public:
         return FTable[local * Turnings + (cell >> FlagShift)];
     }
 
+    // An animated tile, whose entry has no image, is drawn by its frame, out of the common turn; a
+    // frame without an image is missing.
     template <typename Canvas>
-    static void Draw(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x, float, float y)
+    static void Draw(Canvas& canvas, const TRow& row, const TFast& fast, const TPlacedTile& e, float x, float, float y)
     {
         if (!row.Run) [[likely]] {
             if (!e.Image) [[unlikely]]
-                return DrawMarker(canvas, *row.Marker, x, y);
+                return DrawOther(canvas, row, fast, e, x, y);
             return DrawTile(canvas, row.Colour, e, x, y);
         }
         JoinRun(canvas, row, e, x, y);
@@ -224,9 +193,24 @@ public:
 
 private:
     template <typename Canvas>
-    [[gnu::noinline]] static void JoinRun(Canvas& canvas, const TRow& row, const TPlacedTile& e, float x, float y)
+    [[gnu::noinline]] static void DrawOther(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x,
+                                            float y)
+    {
+        const TPlacedTile* shown = e.Animation ? &e.Animation->At(row.Moment->Time) : nullptr;
+        if (e.Animation)
+            row.Moment->Animated = true;
+        if (shown && shown->Image)
+            return DrawTile(canvas, row.Colour, *shown, x, y);
+        DrawMarker(canvas, *row.Marker, x, y);
+    }
+
+    template <typename Canvas>
+    [[gnu::noinline]] static void JoinRun(Canvas& canvas, const TRow& row, const TPlacedTile& entry, float x, float y)
     {
         TTileRun& run = *row.Run;
+        if (entry.Animation)
+            row.Moment->Animated = true;
+        const TPlacedTile& e = entry.Animation ? entry.Animation->At(row.Moment->Time) : entry;
         if (!e.Image)
             return DrawMarker(canvas, *row.Marker, x, y);
         if (e.Key != run.Key)
@@ -381,77 +365,6 @@ TTable TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& 
     return table;
 }
 
-bool IsTileLayer(const TLayer& layer)
-{
-    return layer.LayerType == TLayerType::ltLayer && !layer.IsTileCollisionGroup;
-}
-
-// A layer's offset as the editor applies it: the exact one where the reader gives it.
-int64_t OffsetOf(float exact, int32_t whole)
-{
-    return exact != 0.0f ? std::lround(exact) : whole;
-}
-
-// The layer's offsets with its groups' added up, its opacity with theirs multiplied in, and its
-// tint multiplied by theirs channel by channel. A parent that names no earlier layer counts as none.
-struct TInherited {
-    int64_t OffsetX = 0;
-    int64_t OffsetY = 0;
-    // The same sums of the offsets as written, fractions kept.
-    double ExactX = 0;
-    double ExactY = 0;
-    double Opacity = 1;
-    uint32_t Tint = Untinted;
-};
-
-// A tint as the editor keeps it while it multiplies a layer's tint by its groups': 16 bits a
-// channel, each product rounded to 16 bits.
-struct TTint16 {
-    uint32_t C[4] = {65535, 65535, 65535, 65535};
-
-    void MultiplyBy(uint32_t argb)
-    {
-        for (int i = 0; i < 4; ++i) {
-            const double other = ((argb >> (24 - 8 * i)) & 0xFFu) * 257 / 65535.0;
-            C[i] = static_cast<uint32_t>(std::lround(C[i] / 65535.0 * other * 65535));
-        }
-    }
-    // As 0xAARRGGBB, the way it is filled with.
-    uint32_t Argb() const
-    {
-        return gfx::qt::Div257(C[0]) << 24 | gfx::qt::Div257(C[1]) << 16 | gfx::qt::Div257(C[2]) << 8 |
-               gfx::qt::Div257(C[3]);
-    }
-};
-
-TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index)
-{
-    TInherited result;
-    TTint16 tint;
-    std::size_t at = index;
-    for (std::size_t steps = 0; steps <= layers.size(); ++steps) {
-        const TLayer& layer = layers[at];
-        result.OffsetX += OffsetOf(layer.ExactOffsetX, layer.OffsetX);
-        result.OffsetY += OffsetOf(layer.ExactOffsetY, layer.OffsetY);
-        result.ExactX += layer.ExactOffsetX != 0.0f ? layer.ExactOffsetX : static_cast<float>(layer.OffsetX);
-        result.ExactY += layer.ExactOffsetY != 0.0f ? layer.ExactOffsetY : static_cast<float>(layer.OffsetY);
-        result.Opacity *= layer.Opacity;
-        if (layer.TintColor != 0)
-            tint.MultiplyBy(layer.TintColor);
-        if (layer.Parent < 0 || static_cast<std::size_t>(layer.Parent) >= at)
-            break;
-        at = static_cast<std::size_t>(layer.Parent);
-    }
-    result.Tint = tint.Argb();
-    return result;
-}
-
-// The colour a layer's quads are drawn with: its opacity as the editor's painter's constant alpha.
-uint32_t OpacityColour(double opacity)
-{
-    return gfx::qt::ConstantAlpha(opacity) << 24 | 0x00FFFFFFu;
-}
-
 // The grids of a layer: the map's own, as long as it has all its cells; an infinite layer's chunks
 // joined on one grid, or each on its own.
 std::vector<TTiledRenderer::TCellGrid> GridsOf(const TLayer& layer, const TTiledMap& map)
@@ -513,11 +426,6 @@ std::vector<TTiledRenderer::TCellGrid> GridsOf(const TLayer& layer, const TTiled
         grids.push_back(gridOf(c->Data, c->X, c->Y, c->Width, c->Height));
     return grids;
 }
-
-// The area of the picture the target shows, in picture pixels: [Left, Right) x [Top, Bottom).
-struct TPictureArea {
-    double Left, Top, Right, Bottom;
-};
 
 // Where the walk draws one layer's cells: picture positions are the geometry's anchors plus Base.
 struct TLayerWalk {
@@ -652,6 +560,8 @@ TTiledRenderer::TTiledRenderer(gfx::TCustomDevice& device)
 
 TTiledRenderer::~TTiledRenderer()
 {
+    FObjectGroups.reset();
+    FImageLayers.reset();
     FVariants.clear();
 }
 
@@ -661,6 +571,8 @@ void TTiledRenderer::LoadFromFile(const std::string& fileName, TMapFormat format
     try {
         LoadMap(*map, fileName, format);
     } catch (...) {
+        FObjectGroups.reset();
+        FImageLayers.reset();
         FVariants.clear();
         FLayers.clear();
         FUnreadable.clear();
@@ -674,6 +586,8 @@ void TTiledRenderer::LoadFromFile(const std::string& fileName, TMapFormat format
 
 void TTiledRenderer::Load(std::unique_ptr<TTiledMap> map, const std::string& assetRoot)
 {
+    FObjectGroups.reset();
+    FImageLayers.reset();
     FVariants.clear();
     FLayers.clear();
     FUnreadable.clear();
@@ -683,6 +597,11 @@ void TTiledRenderer::Load(std::unique_ptr<TTiledMap> map, const std::string& ass
     FFrame = PictureFrameOf(*FMap);
     LoadSheets(assetRoot);
     PlanLayers();
+    FImageLayers = std::make_unique<TImageLayers>(FDevice, *FMap, FFrame, assetRoot);
+    FObjectGroups = std::make_unique<TObjectGroups>(FDevice, *FMap, FFrame, *FSheets, FVariants);
+    FAnimated = std::any_of(FMap->Tilesets().begin(), FMap->Tilesets().end(), [](const TTileset& t) {
+        return std::any_of(t.Tiles.begin(), t.Tiles.end(), [](const TTile& tile) { return !tile.Animation.empty(); });
+    });
 }
 
 namespace {
@@ -726,6 +645,10 @@ TPictureFrame PictureFrameOf(const TTiledMap& map)
     TPixelRect bounds;
     TBlockBounds blocks;
     for (std::size_t i = 0; i < layers.size(); ++i) {
+        // A group draws nothing of its own: its offsets count in what it holds (observed: a group
+        // moved up by 3 whose layer moves down by 4 adds no rows).
+        if (layers[i].LayerType == TLayerType::ltGroup)
+            continue;
         const TInherited inherited = InheritedOf(layers, i);
         // Fractional offsets round the margins up (observed: an offset of -64.1731 adds 65 rows).
         marginLeft = std::max(marginLeft, static_cast<int64_t>(std::ceil(-inherited.ExactX)));
@@ -859,7 +782,8 @@ bool DrawsMissingTiles(const TTiledRenderer::TLayerPlan& plan, const TTiledMap& 
             if (local >= variant.TileCounts[t])
                 return true;
             if (local < static_cast<int64_t>(table.size() / EditorTurnings)) {
-                if (!table[static_cast<std::size_t>(local) * EditorTurnings].Image)
+                const TPlacedTile& entry = table[static_cast<std::size_t>(local) * EditorTurnings];
+                if (!entry.Image && !entry.Animation)
                     return true;
             } else if (!TileRectOf(*variant.Sheets[t], *owner.Tileset, local)) {
                 return true;
@@ -887,8 +811,12 @@ void TTiledRenderer::PlanLayers()
         plan.Grids = GridsOf(layers[i], *FMap);
         FLayers.push_back(std::move(plan));
     }
-    for (const TLayerPlan& plan : FLayers) {
-        if (FVariants.contains(plan.Tint))
+    // A variant for every tint of a tile layer or of an object group's tiles.
+    std::vector<uint32_t> tints = TObjectGroups::TintsOf(*FMap);
+    for (const TLayerPlan& plan : FLayers)
+        tints.push_back(plan.Tint);
+    for (const uint32_t tint : tints) {
+        if (FVariants.contains(tint))
             continue;
         auto variant = std::make_unique<TVariant>();
         const std::vector<TTileset>& tilesets = FMap->Tilesets();
@@ -899,19 +827,20 @@ void TTiledRenderer::PlanLayers()
             bool loaded = false;
             if (!sheet.Picture.Empty()) {
                 ReadNamingMemoryFailure(tilesets[t].Name, [&] {
-                    loaded = plan.Tint == Untinted ? image->LoadFromPicture(sheet.Picture)
-                                                   : image->LoadFromPicture(Tinted(sheet.Picture, plan.Tint));
+                    loaded = tint == Untinted ? image->LoadFromPicture(sheet.Picture)
+                                              : image->LoadFromPicture(Tinted(sheet.Picture, tint));
                 });
             }
             TTable table = TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr, firstKey);
             variant->FirstKeys.push_back(firstKey);
             firstKey += static_cast<uint32_t>(table.TileCount);
+            AnimateTable(tilesets[t], table.Entries, variant->Animations);
             variant->Tables.push_back(std::move(table.Entries));
             variant->TileCounts.push_back(table.TileCount);
             variant->Sheets.push_back(&sheet);
             variant->Images.push_back(std::move(image));
         }
-        FVariants.emplace(plan.Tint, std::move(variant));
+        FVariants.emplace(tint, std::move(variant));
     }
     for (TLayerPlan& plan : FLayers)
         plan.MayDrawMissing = DrawsMissingTiles(plan, *FMap, VariantFor(plan.Tint));
@@ -922,8 +851,8 @@ const TTiledRenderer::TVariant& TTiledRenderer::VariantFor(uint32_t tint) const
     return *FVariants.at(tint);
 }
 
-void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth,
-                            int32_t targetHeight, const TLayerVisibility& visibility) const
+bool TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth,
+                            int32_t targetHeight, const TLayerVisibility& visibility, const TDrawChoices& choices) const
 {
     // The picture is cut to its frame, as the editor's exported picture is.
     gfx::TView clipped = view;
@@ -931,7 +860,7 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
     clipped.ClipHeight = static_cast<int32_t>(std::clamp<int64_t>(FFrame.Height, 1, INT32_MAX));
     canvas.SetView(clipped);
     if (!FMap->Active() || !view.IsValid() || targetWidth <= 0 || targetHeight <= 0)
-        return;
+        return false;
     const std::vector<bool> drawn = DrawnLayers(*FMap, visibility);
     const auto picture = [&](int64_t target, int32_t origin) {
         return static_cast<double>(gfx::PictureOf(target, origin, view));
@@ -943,29 +872,28 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
     const TPictureArea anchors{visible.Left - reach.Right - 1, visible.Top - reach.Bottom - 1,
                                visible.Right - reach.Left + 1, visible.Bottom - reach.Top + 1};
     auto* sdlCanvas = dynamic_cast<gfx::TSDLCanvas*>(&canvas);
-    for (const TLayerPlan& plan : FLayers) {
-        if (!drawn[plan.Index])
-            continue;
+    TAnimationMoment moment{std::max<int64_t>(choices.Time, 0), false};
+    const auto drawTiles = [&](const TLayerPlan& plan) {
         const uint32_t colour = OpacityColour(plan.Opacity);
         if ((colour >> 24) == 0)
-            continue;
+            return;
         const auto opacity256 = static_cast<uint32_t>(std::clamp(plan.Opacity, 0.0, 1.0) * 256);
         const TMarkerDraw marker{&FMarker, FMarkerImage.get(), MarkerFillColour(opacity256), MarkerLineColour(opacity256)};
         TTileRun run;
-        TRendererChoices choices(*FMap, VariantFor(plan.Tint), colour, marker, plan.MayDrawMissing ? &run : nullptr);
+        TRendererChoices walked(*FMap, VariantFor(plan.Tint), colour, marker, plan.MayDrawMissing ? &run : nullptr, moment);
         const TLayerWalk walk{*FGeometry, *FMap, FFrame.OriginX + plan.OffsetX, FFrame.OriginY + plan.OffsetY, anchors};
         for (const TCellGrid& grid : plan.Grids) {
             const auto draw = [&](auto& target) {
                 switch (FMap->Orientation()) {
                 case TMapOrientation::moOrthogonal:
-                    WalkOrthogonal(target, choices, grid, walk);
+                    WalkOrthogonal(target, walked, grid, walk);
                     break;
                 case TMapOrientation::moIsometric:
-                    WalkIsometric(target, choices, grid, walk);
+                    WalkIsometric(target, walked, grid, walk);
                     break;
                 case TMapOrientation::moStaggered:
                 case TMapOrientation::moHexagonal:
-                    WalkStaggered(target, choices, grid, walk);
+                    WalkStaggered(target, walked, grid, walk);
                     break;
                 }
             };
@@ -975,7 +903,26 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
                 draw(canvas);
         }
         run.Draw(canvas, colour);
+    };
+    // The layers in the map's order: tile layers by their plans, which follow that order too.
+    const std::vector<TLayer>& layers = FMap->Layers();
+    auto plan = FLayers.begin();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const bool tiles = plan != FLayers.end() && plan->Index == i;
+        if (!drawn[i]) {
+            plan += tiles;
+            continue;
+        }
+        if (tiles)
+            drawTiles(*plan++);
+        else if (layers[i].LayerType == TLayerType::ltImageLayer)
+            FImageLayers->Draw(canvas, i, visible);
+        else if (layers[i].LayerType == TLayerType::ltObjectGroup && sdlCanvas)
+            FObjectGroups->Draw(*sdlCanvas, i, visible, moment, choices.Shapes);
+        else if (layers[i].LayerType == TLayerType::ltObjectGroup)
+            FObjectGroups->Draw(canvas, i, visible, moment, choices.Shapes);
     }
+    return moment.Animated;
 }
 
 std::optional<TCellPosition> TTiledRenderer::CellUnder(std::size_t layer, int64_t x, int64_t y) const

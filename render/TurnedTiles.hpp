@@ -32,6 +32,39 @@ struct TTurnedPiece {
     TIntRect Place{};
 };
 
+// An affine transform in Qt's terms: x' = M11 x + M21 y + Dx, y' = M12 x + M22 y + Dy.
+struct TAffine {
+    double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
+
+    // This transform, then `next`.
+    TAffine Then(const TAffine& next) const
+    {
+        return {M11 * next.M11 + M12 * next.M21, M11 * next.M12 + M12 * next.M22,
+                M21 * next.M11 + M22 * next.M21, M21 * next.M12 + M22 * next.M22,
+                Dx * next.M11 + Dy * next.M21 + next.Dx, Dx * next.M12 + Dy * next.M22 + next.Dy};
+    }
+    // As Qt inverts it: the adjugate times the reciprocal of the determinant.
+    TAffine Inverted() const
+    {
+        const double d = 1.0 / (M11 * M22 - M21 * M12);
+        return {M22 * d, -M12 * d, -M21 * d, M11 * d, (M21 * Dy - M22 * Dx) * d, (M12 * Dx - M11 * Dy) * d};
+    }
+    double X(double x, double y) const { return M11 * x + M21 * y + Dx; }
+    double Y(double x, double y) const { return M12 * x + M22 * y + Dy; }
+};
+
+TAffine Translation(double x, double y);
+// Qt's rotation by a number of degrees, its sine and cosine from the angle in radians.
+TAffine Rotation(double degrees);
+
+// The tile at `tile` in `sheet` (whose origin in the image the editor draws from is `imageLeft`,
+// `imageTop`) drawn into a rectangle `rw` x `rh` centred on the origin (a negative side mirrors or
+// flips it), through `device` to the picture's pixels, as above, at full opacity or (`opaque`
+// false) not: Place is where the picture lies in the picture's pixels. Nothing where it would cover
+// more than `maxPixels`.
+TTurnedPiece PieceThrough(const gfx::TTexelPicture& sheet, const TIntRect& tile, int32_t imageLeft, int32_t imageTop,
+                          const TAffine& device, double rw, double rh, bool opaque, int64_t maxPixels);
+
 // The tile at `tile` in `sheet` (whose origin in the image the editor draws from is `imageLeft`,
 // `imageTop`), moved by the tile offset (`offsetX`, `offsetY`), turned by `degrees` (60 or 120)
 // after being mirrored and flipped as the cell says.

@@ -7,6 +7,7 @@
 
 #include "gfx/Device.hpp"
 #include "gfx/SDLCanvas.hpp"
+#include "gfx/View.hpp"
 #include "render/Control.hpp"
 #include "tests/MapText.hpp"
 #include "testsupport/Surfaces.hpp"
@@ -89,6 +90,23 @@ struct Comparison {
     int Worst = 0;
     std::string First;
 };
+
+// The picture as a target of `width` x `height` pixels shows it through `view`: pixel (x, y) is
+// picture pixel (floor((x - ox) x den / num), floor((y - oy) x den / num)), `background` outside it.
+inline Picture ThroughView(const Picture& picture, const gfx::TView& view, int width, int height,
+                           uint32_t background = 0)
+{
+    Picture result(width, height, background);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int64_t px = gfx::FloorDiv(int64_t{x - view.OriginX} * view.ZoomDen, view.ZoomNum);
+            const int64_t py = gfx::FloorDiv(int64_t{y - view.OriginY} * view.ZoomDen, view.ZoomNum);
+            if (px >= 0 && py >= 0 && px < picture.Width && py < picture.Height)
+                result.At(x, y) = picture.At(static_cast<int>(px), static_cast<int>(py));
+        }
+    }
+    return result;
+}
 
 inline Comparison ComparePremultiplied(const Picture& got, const Picture& want, int tolerance)
 {

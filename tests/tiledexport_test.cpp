@@ -96,6 +96,13 @@ const MapAllowance TiledExportOfMap[] = {
     {"testdata/render/missing-*", {"Tilesets[*].Tiles[*].Image.Width", Leeway::Dropped, "a tile image is missing"}},
     {"testdata/render/missing-*", {"Tilesets[*].Tiles[*].Image.Height", Leeway::Dropped, "a tile image is missing"}},
     {"testdata/render/infinite-*", {"Layers[*].Data.Chunks*", Leeway::AnyValue, "the editor writes chunks of 16 x 16"}},
+    // An image layer placed by x and y alone, as older editors wrote it: the editor reads the
+    // position as its offsets too. The model keeps what the file says; the renderer applies the
+    // editor's reading (InheritedOf), and the pixel tests hold it to the editor's picture.
+    {"testdata/objects/image-layers.tmx", {"Layers[*].OffsetX", Leeway::AnyValue, "the editor takes an image layer's x for its offset"}},
+    {"testdata/objects/image-layers.tmx", {"Layers[*].OffsetY", Leeway::AnyValue, "the editor takes an image layer's y for its offset"}},
+    {"testdata/objects/image-layers.tmx", {"Layers[*].ExactOffsetX", Leeway::AnyValue, "the editor takes an image layer's x for its offset"}},
+    {"testdata/objects/image-layers.tmx", {"Layers[*].ExactOffsetY", Leeway::AnyValue, "the editor takes an image layer's y for its offset"}},
     // Tiles animated by The Mana World's convention, properties "animation-frameN" and
     // "animation-delayN" (in hundredths of a second), which the editor turns into animations.
     {"realmaps/sot-goldenfields/maps/goldenfields/main.tmx",

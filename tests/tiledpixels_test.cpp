@@ -3,6 +3,7 @@
 // and stagger setting, render orders, groups with opacity, offsets and tint and a hidden group,
 // large and turned tiles, an image collection, infinite maps). Colours are compared premultiplied.
 
+#include "tests/EditorPicture.hpp"
 #include "tests/ExactPixels.hpp"
 #include "testsupport/Folders.hpp"
 
@@ -16,25 +17,8 @@
 
 namespace {
 
-// The renderer composites with the editor's own arithmetic; where that is not reproduced to the
-// last bit (a handful of pixels a picture), a pixel may be a level or two off.
-constexpr int Tolerance = 2;
-
-std::string Rasterizer()
-{
-    return std::system("command -v tmxrasterizer >/dev/null 2>&1") == 0 ? "tmxrasterizer" : "";
-}
-
-// The editor's picture of the map, with its options.
-exact::Picture EditorPicture(const std::string& map, const std::string& options, const testsupport::ScratchDir& scratch)
-{
-    const std::string out = (scratch.Path() / "editor.png").string();
-    const std::string command = "QT_QPA_PLATFORM=offscreen tmxrasterizer --no-smoothing " + options + " '" + map +
-                                "' '" + out + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("tmxrasterizer failed on " + map);
-    return exact::LoadPng(out);
-}
+using editor::EditorPicture;
+using editor::ExpectClose;
 
 // The renderer's picture through `view`, on a transparent surface of `width` x `height`.
 exact::Picture OurPicture(const std::string& map, const gfx::TView& view, int width, int height,
@@ -51,19 +35,11 @@ exact::Picture OurPicture(const std::string& map, const gfx::TView& view, int wi
     return target.Read();
 }
 
-void ExpectClose(const exact::Picture& got, const exact::Picture& want)
-{
-    ASSERT_EQ(got.Width, want.Width);
-    ASSERT_EQ(got.Height, want.Height);
-    const exact::Comparison c = exact::ComparePremultiplied(got, want, Tolerance);
-    EXPECT_EQ(c.OverTolerance, 0) << "the worst pixel is " << c.Worst << " off; the first " << c.First;
-}
-
 class TiledPixelsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (Rasterizer().empty())
+        if (!editor::HaveRasterizer())
             GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed: no reference pictures";
     }
     testsupport::ScratchDir scratch;
@@ -103,17 +79,8 @@ TEST_F(TiledPixelsTest, AViewPlacesAndZoomsTheEditorsPicture)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Map) + " at " + std::to_string(c.View.ZoomNum) + "/" + std::to_string(c.View.ZoomDen));
         const std::string map = testsupport::TestData(std::string("render/") + c.Map + ".tmx");
-        const exact::Picture editor = EditorPicture(map, "", scratch);
         const int width = 120, height = 90;
-        exact::Picture want(width, height, 0);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const int64_t px = gfx::FloorDiv(int64_t{x - c.View.OriginX} * c.View.ZoomDen, c.View.ZoomNum);
-                const int64_t py = gfx::FloorDiv(int64_t{y - c.View.OriginY} * c.View.ZoomDen, c.View.ZoomNum);
-                if (px >= 0 && py >= 0 && px < editor.Width && py < editor.Height)
-                    want.At(x, y) = editor.At(static_cast<int>(px), static_cast<int>(py));
-            }
-        }
+        const exact::Picture want = exact::ThroughView(EditorPicture(map, "", scratch), c.View, width, height);
         ExpectClose(OurPicture(map, c.View, width, height), want);
     }
 }

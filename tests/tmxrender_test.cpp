@@ -1,6 +1,7 @@
 // tmxrender run as a program: the picture it writes, and how it fails.
 
 #include "tests/GfxTestSupport.hpp"
+#include "testsupport/Commands.hpp"
 #include "testsupport/Folders.hpp"
 #include "testsupport/JsonTwin.hpp"
 
@@ -46,14 +47,9 @@ protected:
 
     RunResult Run(const std::string& arguments, const std::string& workingDir = ".") const
     {
-        const std::string err = (scratch.Path() / "stderr.txt").string();
-        const std::string command = "cd '" + workingDir + "' && '" TMX_TOOL "' " + arguments +
-                                    " 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        std::ifstream in(err);
-        std::stringstream text;
-        text << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        const testsupport::TCommandResult result =
+            testsupport::RunCommand("cd '" + workingDir + "' && '" TMX_TOOL "' " + arguments, scratch);
+        return {result.ExitCode, result.Stderr};
     }
 
     std::string Out() const { return (scratch.Path() / "out.png").string(); }
@@ -196,7 +192,7 @@ TEST_F(TmxRenderTest, AnErrorIsReportedAndWritesNoFile)
         {"'" + good + "' '" + root + "/no/such/folder/out.png'", "out.png", root + "/no/such/folder/out.png"},
         {"'" + good + "'", "usage: tmxrender", Out()},
         {"'" + good + "' '" + Out() + "' --asset-root", "usage: tmxrender", Out()},
-        {"'" + good + "' '" + Out() + "' --scale 2", "usage: tmxrender", Out()},
+        {"'" + good + "' '" + Out() + "' --frames 2", "usage: tmxrender", Out()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments);

@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         mktestdata::WriteIslands(root);
         mktestdata::WriteFrontier(root);
         mktestdata::WriteRenderMaps(root);
+        mktestdata::WriteObjectMaps(root);
         mktestdata::WriteFormat(root);
         return 0;
     } catch (const std::exception& e) {
