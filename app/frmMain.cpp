@@ -1,11 +1,15 @@
 #include "app/frmMain.hpp"
 
 #include "app/Application.hpp"
+#include "app/MapFiles.hpp"
+#include "app/MapInfo.hpp"
 #include "app/MessageService.hpp"
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
+#include "tiled/Paths.hpp"
 
 #include <cstdlib>
+#include <exception>
 
 namespace app {
 
@@ -14,6 +18,27 @@ namespace {
 constexpr const char* MapFile = ".\\testdata\\desert.tmx";
 constexpr const char* AssetRoot = ".\\testdata\\";
 constexpr int EngineMaxFPS = 4000;
+constexpr const char* Title = "TMX Viewer";
+// An editor's save may come as several changes (a new file written, then moved over the old):
+// the map is read once they have stopped for this long.
+constexpr uint64_t ReloadDelayMs = 100;
+
+// The last part of a path, whichever separator comes before it.
+std::string FileNameOf(const std::string& path)
+{
+    return path.substr(tiled::ExtractFilePath(path).size());
+}
+
+std::string MessageOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception.";
+    }
+}
 
 } // namespace
 
@@ -23,7 +48,8 @@ TMainFrm::TMainFrm(TApplication& application, TViewerParts& parts) : TForm(appli
     Top = 0;
     ClientWidth = 1080;
     ClientHeight = 715;
-    Caption = "TMX Viewer";
+    Caption = Title;
+    Resizable = true;
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
     OnPaint = [this] { FormPaint(); };
@@ -35,6 +61,16 @@ TMainFrm::TMainFrm(TApplication& application, TViewerParts& parts) : TForm(appli
     Button2.Text = "Load Map";
     Button2.OnClick = [this] { Button2Click(); };
     AddButton(Button2);
+
+    MapPath.Left = 121;
+    MapPath.Top = 16;
+    MapPath.Width = 400;
+    MapPath.Height = 22;
+    MapPath.Hint = "Map to open (TMX or JSON): type its path, press Enter";
+    MapPath.OnEnter = [this] { OpenMap(MapPath.Text); };
+    AddEdit(MapPath);
+    OnDropFile = [this](const std::string& fileName) { OpenMap(fileName); };
+    OnPanels = [this](std::vector<TControlRect>& taken) { DrawPanels(taken); };
 
     SysTimer.Interval = 1;
     SysTimer.OnTimer = [this] { SysTimerTimer(); };
@@ -74,6 +110,7 @@ void TMainFrm::FormCreate()
     FEngineTimer->MaxFPS(EngineMaxFPS);
 
     FEngineTicks = 0;
+    FFrameClock = FParts.CreateFrameClock();
 }
 
 void TMainFrm::FailStart(const char* message)
@@ -85,7 +122,10 @@ void TMainFrm::FailStart(const char* message)
 // unique_ptr::reset clears the field before it frees the object.
 void TMainFrm::FormDestroy()
 {
+    FShown = nullptr;
+    FFrameClock.reset();
     FEngineTimer.reset();
+    FOpenedControl.reset();
     FMapControl.reset();
     FEngineCanvas.reset();
     FEngineDevice.reset();
@@ -96,8 +136,11 @@ void TMainFrm::FormDestroy()
 void TMainFrm::FormPaint()
 {
     FlushCanvas();
-    if (FEngineTimer)
-        FEngineTimer->NotifyTick(true);
+    if (!FEngineTimer)
+        return;
+    ReloadWhenChanged();
+    FAnimationTime = FFrameClock->Milliseconds() - FShownSince;
+    FEngineTimer->NotifyTick(true);
 }
 
 void TMainFrm::SysTimerTimer()
@@ -105,10 +148,93 @@ void TMainFrm::SysTimerTimer()
     Invalidate();
 }
 
+// The control's map is shown whether the load succeeds or not: blank after a failure, as the
+// control then is. The failure goes on to the application's handling.
 void TMainFrm::Button2Click()
 {
-    if (FMapControl)
+    if (!FMapControl)
+        return;
+    try {
         FMapControl->LoadFromFile(MapFile);
+    } catch (...) {
+        Show(FMapControl.get(), MapFile, false);
+        throw;
+    }
+    Show(FMapControl.get(), MapFile, false);
+}
+
+void TMainFrm::OpenMap(const std::string& fileName)
+{
+    if (!FEngineCanvas || !FEngineTimer)
+        return;
+    try {
+        LoadOpened(fileName);
+    } catch (...) {
+        Application().Messages().ShowError(MessageOf(std::current_exception()));
+        return;
+    }
+    Show(FOpenedControl.get(), fileName, false);
+}
+
+void TMainFrm::LoadOpened(const std::string& fileName)
+{
+    std::unique_ptr<tiled::TTiledMapControl> control = FParts.CreateMapControl(*FEngineDevice, *FEngineCanvas);
+    control->AssetRoot(tiled::ExtractFilePath(fileName));
+    control->LoadFromFile(fileName, tiled::DetectMapFormat(tiled::NativePath(fileName)));
+    // The earlier control's map may be the one shown until now.
+    if (FShown == FOpenedControl.get())
+        FShown = nullptr;
+    FOpenedControl = std::move(control);
+}
+
+// `keepView`: the same map read again, which keeps its view and the time of its animations.
+void TMainFrm::Show(tiled::TTiledMapControl* control, const std::string& fileName, bool keepView)
+{
+    FShown = control;
+    FShownFile = fileName;
+    FReloadError.clear();
+    SetCaption(control->Map().Active() ? FileNameOf(fileName) + " - " + Title : Title);
+    if (!keepView)
+        FShownSince = FFrameClock->Milliseconds();
+    FLayerVisibility.Reset(control->Map(), keepView);
+    FDescription = control->Map().Active() ? DescribeMap(control->Map(), FileNameOf(fileName)) : std::string();
+    FollowShownFiles();
+}
+
+void TMainFrm::DrawPanels(std::vector<TControlRect>& taken)
+{
+    if (!FShown || !FShown->Map().Active())
+        return;
+    DrawLayersPanel(FShown->Map(), FLayerVisibility, ClientWidth, ClientHeight, taken);
+    DrawStatusLine(FDescription, FReloadError, ClientWidth, ClientHeight, taken);
+}
+
+void TMainFrm::FollowShownFiles()
+{
+    FReloadDue = 0;
+    if (FShown && FShown->Map().Active())
+        FWatch.Watch(FilesNamedBy(FShown->Map(), FShownFile, FShown->AssetRoot()));
+    else
+        FWatch.Watch({});
+}
+
+// A failed read leaves the map shown as it was, and says why in the window: a box would come
+// again with every save of a file that is still being worked on.
+void TMainFrm::ReloadWhenChanged()
+{
+    const uint64_t now = SDL_GetTicks64();
+    if (FWatch.Changed())
+        FReloadDue = now + ReloadDelayMs;
+    if (FReloadDue == 0 || now < FReloadDue)
+        return;
+    FReloadDue = 0;
+    try {
+        LoadOpened(FShownFile);
+    } catch (...) {
+        FReloadError = MessageOf(std::current_exception());
+        return;
+    }
+    Show(FOpenedControl.get(), FShownFile, true);
 }
 
 void TMainFrm::EngineFrame()
@@ -132,7 +258,8 @@ void TMainFrm::EngineStep()
 
 void TMainFrm::DrawScene()
 {
-    FMapControl->Render();
+    if (FShown)
+        FShown->Render();
 }
 
 } // namespace app

@@ -35,6 +35,10 @@ public:
     // Draws the visible tile layers of an active orthogonal map; nothing otherwise.
     void Render();
 
+    // The map as the last load left it, read-only: what a viewer lists and follows beside the
+    // picture. It stays the control's, valid until the next load.
+    const TTiledMap& Map() const { return *FTiledMap; }
+
     bool ObjectsVisible() const { return FObjectsVisible; }
     void ObjectsVisible(bool visible) { FObjectsVisible = visible; }
     const std::string& AssetRoot() const { return FAssetRoot; }
