@@ -9,10 +9,12 @@
 #include "testsupport/Surfaces.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
+#include "tiled/MapFormat.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -169,6 +171,16 @@ private:
     Log& FLog;
 };
 
+// A clock the test sets.
+class SetClock final : public app::TFrameClock {
+public:
+    explicit SetClock(int64_t& now) : FNow(now) {}
+    int64_t Milliseconds() override { return FNow; }
+
+private:
+    int64_t& FNow;
+};
+
 class RecordingParts final : public app::TViewerParts {
 public:
     std::unique_ptr<app::TGraphicsBridge> CreateBridge(SDL_Window* window) override
@@ -179,7 +191,8 @@ public:
                                                               gfx::TCustomCanvas& canvas) override
     {
         auto control = std::make_unique<RecordingMapControl>(Events, device, canvas);
-        MapControl = control.get();
+        if (!MapControl)
+            MapControl = control.get(); // the window's first: Load Map's
         return control;
     }
     std::unique_ptr<gfx::TMultimediaTimer> CreateEngineTimer() override
@@ -188,12 +201,14 @@ public:
         Timer = timer.get();
         return timer;
     }
+    std::unique_ptr<app::TFrameClock> CreateFrameClock() override { return std::make_unique<SetClock>(Now); }
 
     Log Events;
     Behaviour Behave;
     RecordingCanvas* Canvas = nullptr;
     RecordingMapControl* MapControl = nullptr;
     RecordingTimer* Timer = nullptr;
+    int64_t Now = 0;
 };
 
 // The window is made by SDL's dummy video driver: no display needed, a software renderer.
@@ -276,20 +291,36 @@ protected:
         return FParts.Canvas->QuadsInScene;
     }
 
-    // A map of 4 x 2 cells of 32 x 32 pixels whose first `filled` cells hold a tile.
-    void WriteDesert(int filled) const
+    // A map of 4 x 2 cells of 32 x 32 pixels whose first `filled` cells hold a tile, with its
+    // tileset image beside it.
+    void WriteMap(const std::string& relative, int filled) const
     {
         std::string cells;
         for (int k = 0; k < 8; ++k)
             cells += std::string(k ? "," : "") + (k < filled ? "1" : "0");
-        FDir.Write("testdata/desert.tmx",
-                   R"(<map orientation="orthogonal" width="4" height="2" tilewidth="32" tileheight="32">)"
-                   R"(<tileset firstgid="1" tilewidth="32" tileheight="32" margin="1" spacing="1">)"
-                   R"(<image source="sand.png" width="34" height="34"/></tileset>)"
-                   R"(<layer name="ground" width="4" height="2"><data encoding="csv">)" +
-                       cells + "</data></layer></map>");
-        testsupport::SavePng(testsupport::MakeSurface(34, 34, 0xFFE8C878).get(),
-                             (FDir.Path() / "testdata/sand.png").string());
+        FDir.Write(relative, R"(<map orientation="orthogonal" width="4" height="2" tilewidth="32" tileheight="32">)"
+                             R"(<tileset firstgid="1" tilewidth="32" tileheight="32" margin="1" spacing="1">)"
+                             R"(<image source="sand.png" width="34" height="34"/></tileset>)"
+                             R"(<layer name="ground" width="4" height="2"><data encoding="csv">)" +
+                                 cells + "</data></layer></map>");
+        WriteImage(std::filesystem::path(relative).parent_path() / "sand.png", 0xFFE8C878);
+    }
+    void WriteImage(const std::filesystem::path& relative, uint32_t color) const
+    {
+        testsupport::SavePng(testsupport::MakeSurface(34, 34, color).get(), (FDir.Path() / relative).string());
+    }
+    void WriteDesert(int filled) const { WriteMap("testdata/desert.tmx", filled); }
+    std::string Title() const { return SDL_GetWindowTitle(FForm.Handle()); }
+    int ControlsMade() const { return static_cast<int>(std::count(FParts.Events.begin(), FParts.Events.end(), "map control made")); }
+    int ControlsFreed() const { return static_cast<int>(std::count(FParts.Events.begin(), FParts.Events.end(), "map control freed")); }
+    // Runs the message loop until `done` holds, for at most three seconds of real time.
+    template <typename Done>
+    bool PumpUntil(Done done)
+    {
+        const uint64_t end = SDL_GetTicks64() + 3000;
+        while (!done() && SDL_GetTicks64() < end)
+            FApplication.ProcessMessages(FForm);
+        return done();
     }
 
     testsupport::ScratchDir FDir;
@@ -387,6 +418,163 @@ TEST_F(LoadedViewerTest, AFrameWhoseSceneCannotBeginDrawsNothing)
     EXPECT_EQ(Frame(), 0);
     EXPECT_EQ(FParts.Canvas->ScenesEnded, 0);
     EXPECT_TRUE(FMessages.Shown.empty());
+}
+
+// The reader's own message for a file that fails to load.
+std::string LoadError(const std::string& fileName)
+{
+    try {
+        tiled::TTiledMap map;
+        tiled::LoadMap(map, fileName, tiled::DetectMapFormat(fileName));
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Opens a map of five tiles after Load Map's of three, typed into the field or dropped on the
+// window, and checks that it is shown by a control of its own.
+class OpeningViewerTest : public LoadedViewerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OpeningViewerTest, OpensAMapInAControlOfItsOwnWithItsFolderAsAssetRoot)
+{
+    const bool dropped = GetParam();
+    Start();
+    WriteDesert(3);
+    Click();
+    ASSERT_EQ(Frame(), 3);
+    const std::string file = (FDir.Path() / "maps/five.tmx").string();
+    WriteMap("maps/five.tmx", 5);
+    if (dropped) {
+        SDL_Event drop{};
+        drop.type = SDL_DROPFILE;
+        drop.drop.file = SDL_strdup(file.c_str());
+        drop.drop.windowID = SDL_GetWindowID(FForm.Handle());
+        SDL_PushEvent(&drop);
+        ASSERT_TRUE(PumpUntil([&] { return FForm.ShownFile() == file; }));
+    } else {
+        FForm.MapPath.Text = file;
+        FForm.MapPath.OnEnter();
+    }
+    EXPECT_EQ(Frame(), 5);
+    EXPECT_TRUE(FMessages.Shown.empty());
+    EXPECT_NE(FForm.ShownControl(), FParts.MapControl);
+    EXPECT_EQ(FForm.ShownControl()->AssetRoot(), (FDir.Path() / "maps/").string() + "\\");
+    EXPECT_EQ(Title(), "five.tmx - TMX Viewer");
+    EXPECT_EQ(ControlsMade(), 2) << "Load Map's control and the one for opened maps";
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedOrDropped, OpeningViewerTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Dropped" : "Typed"; });
+
+TEST_F(LoadedViewerTest, AFailedOpenShowsItsMessageAndLeavesTheShownMapAsItWas)
+{
+    Start();
+    WriteDesert(3);
+    Click();
+    WriteMap("maps/good.tmx", 5);
+    FForm.OpenMap((FDir.Path() / "maps/good.tmx").string());
+    ASSERT_EQ(Frame(), 5);
+    const tiled::TTiledMapControl* shown = FForm.ShownControl();
+    const std::string broken = FDir.Write("maps/broken.tmx", "<map width=\"4\"");
+    const std::string missing = (FDir.Path() / "maps/missing.tmj").string();
+    for (const std::string& bad : {broken, missing}) {
+        FMessages.Shown.clear();
+        FForm.OpenMap(bad);
+        EXPECT_EQ(FMessages.Shown, std::vector<std::string>{LoadError(bad)}) << bad;
+        EXPECT_EQ(FForm.ShownControl(), shown);
+        EXPECT_EQ(Frame(), 5);
+        EXPECT_EQ(Title(), "good.tmx - TMX Viewer");
+    }
+    EXPECT_EQ(ControlsMade() - ControlsFreed(), 2) << "the controls of the failed loads are gone";
+    EXPECT_FALSE(FApplication.Terminated());
+}
+
+TEST_F(LoadedViewerTest, LoadMapShowsItsOwnControlAgainBlankAfterAFailure)
+{
+    Start();
+    WriteMap("maps/five.tmx", 5);
+    FForm.OpenMap((FDir.Path() / "maps/five.tmx").string());
+    WriteDesert(2);
+    Click();
+    EXPECT_EQ(FForm.ShownControl(), FParts.MapControl);
+    EXPECT_EQ(Frame(), 2);
+    EXPECT_EQ(Title(), "desert.tmx - TMX Viewer");
+    FDir.Write("testdata/desert.tmx", "<map");
+    Click();
+    EXPECT_EQ(FMessages.Shown.size(), 1u);
+    EXPECT_EQ(Frame(), 0);
+    EXPECT_EQ(Title(), "TMX Viewer");
+}
+
+TEST_F(LoadedViewerTest, TheWindowIsResizable)
+{
+    Start();
+    EXPECT_NE(SDL_GetWindowFlags(FForm.Handle()) & SDL_WINDOW_RESIZABLE, 0u);
+}
+
+TEST_F(LoadedViewerTest, TheShownMapIsReadAgainWhenItsFilesChangeAndKeptWhenTheReadFails)
+{
+    Start();
+    const std::string file = (FDir.Path() / "maps/map.tmx").string();
+    WriteMap("maps/map.tmx", 2);
+    FForm.OpenMap(file);
+    ASSERT_EQ(Frame(), 2);
+
+    WriteMap("maps/map.tmx", 6);
+    EXPECT_TRUE(PumpUntil([&] { return FParts.Canvas->QuadsInScene == 6; })) << "the map file rewritten";
+    const tiled::TTiledMapControl* before = FForm.ShownControl();
+    WriteImage("maps/sand.png", 0xFF102030);
+    EXPECT_TRUE(PumpUntil([&] { return FForm.ShownControl() != before; })) << "its tileset image rewritten";
+
+    // An editor's save: another file written, then moved over the map.
+    const std::string broken = FDir.Write("maps/map.tmx.part", "<map width=");
+    std::filesystem::rename(broken, file);
+    EXPECT_TRUE(PumpUntil([&] { return !FForm.ReloadError().empty(); }));
+    EXPECT_EQ(FForm.ReloadError(), LoadError(file));
+    EXPECT_EQ(Frame(), 6) << "what was shown stays";
+    EXPECT_TRUE(FMessages.Shown.empty()) << "no box for a file being worked on";
+    EXPECT_EQ(FForm.ShownFile(), file);
+
+    WriteMap("maps/map.tmx", 4);
+    EXPECT_TRUE(PumpUntil([&] { return FParts.Canvas->QuadsInScene == 4; }));
+    EXPECT_TRUE(FForm.ReloadError().empty());
+}
+
+TEST_F(LoadedViewerTest, AChangeToAnotherFileOfTheFolderReadsNothing)
+{
+    Start();
+    WriteMap("maps/map.tmx", 2);
+    FForm.OpenMap((FDir.Path() / "maps/map.tmx").string());
+    const tiled::TTiledMapControl* shown = FForm.ShownControl();
+    FDir.Write("maps/notes.txt", "not the map");
+    WriteImage("maps/other.png", 0xFF000000);
+    const uint64_t end = SDL_GetTicks64() + 400;
+    while (SDL_GetTicks64() < end)
+        FApplication.ProcessMessages(FForm);
+    EXPECT_EQ(FForm.ShownControl(), shown);
+}
+
+TEST_F(LoadedViewerTest, AnimationsPlayFromTheFrameClockFromWhenTheMapIsShown)
+{
+    Start();
+    FParts.Now = 5000;
+    WriteMap("maps/map.tmx", 2);
+    FForm.OpenMap((FDir.Path() / "maps/map.tmx").string());
+    FParts.Now = 5250;
+    Frame();
+    EXPECT_EQ(FForm.AnimationTime(), 250);
+    FParts.Now = 6000;
+    Frame();
+    EXPECT_EQ(FForm.AnimationTime(), 1000);
+
+    // Read again, the map plays on; another map starts from its first frame.
+    WriteMap("maps/map.tmx", 3);
+    ASSERT_TRUE(PumpUntil([&] { return FParts.Canvas->QuadsInScene == 3; }));
+    EXPECT_EQ(FForm.AnimationTime(), 1000);
+    FForm.OpenMap((FDir.Path() / "maps/map.tmx").string());
+    Frame();
+    EXPECT_EQ(FForm.AnimationTime(), 0);
 }
 
 } // namespace
