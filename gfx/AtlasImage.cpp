@@ -122,6 +122,43 @@ bool TAtlasImage::LoadFromFile(const std::string& fileName, TAlphaFormatRequest 
     return true;
 }
 
+TTexelPicture DecodePicture(const std::string& fileName)
+{
+    const SurfacePtr surface = DecodeFile(fileName);
+    if (!surface)
+        return {};
+    TTexelPicture picture;
+    picture.Texels = StraightTexels(surface.get());
+    if (!picture.Texels.empty()) {
+        picture.Width = surface->w;
+        picture.Height = surface->h;
+    }
+    return picture;
+}
+
+bool TAtlasImage::LoadFromPicture(const TTexelPicture& picture)
+{
+    DiscardTextures();
+    SDL_Renderer* renderer = device_.Renderer();
+    if (!renderer || picture.Empty() || picture.Width <= 0 || picture.Height <= 0 ||
+        picture.Texels.size() != static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
+        return false;
+    Entry entry;
+    entry.Texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          picture.Width, picture.Height));
+    if (!entry.Texture ||
+        SDL_UpdateTexture(entry.Texture.get(), nullptr, picture.Texels.data(), picture.Width * 4) != 0)
+        return false;
+    SDL_SetTextureBlendMode(entry.Texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(entry.Texture.get(), SDL_ScaleModeNearest);
+    entry.Width = picture.Width;
+    entry.Height = picture.Height;
+    if (IsSoftwareRenderer(renderer))
+        entry.Texels = picture.Texels;
+    textures_.push_back(std::move(entry));
+    return true;
+}
+
 int TAtlasImage::TextureCount() const
 {
     return static_cast<int>(textures_.size());

@@ -11,6 +11,19 @@ namespace gfx {
 
 class TCustomDevice;
 
+// A decoded picture: straight-alpha texels as 0xAARRGGBB, rows of Width texels.
+struct TTexelPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<uint32_t> Texels;
+
+    bool Empty() const { return Texels.empty(); }
+};
+
+// The file decoded as TAtlasImage::LoadFromFile decodes it; empty when it cannot be opened or
+// decoded.
+TTexelPicture DecodePicture(const std::string& fileName);
+
 enum class TAlphaFormatRequest : uint8_t { DontCare, NonPremultiplied, Premultiplied };
 
 class TAtlasImage {
@@ -27,6 +40,10 @@ public:
     // `alpha`: the interface names it, though nothing reads it; textures keep the file's
     // straight alpha.
     bool LoadFromFile(const std::string& fileName, TAlphaFormatRequest alpha = TAlphaFormatRequest::DontCare);
+
+    // Discards every texture, then makes texture 0 of the picture's texels (for pictures worked out
+    // from decoded ones). False, leaving no texture, when the renderer cannot make it.
+    bool LoadFromPicture(const TTexelPicture& picture);
 
     int TextureCount() const;
     // Null for an index the image does not have.

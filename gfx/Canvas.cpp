@@ -189,7 +189,49 @@ void TSDLCanvas::TakeVisibleArea()
         right += 1.0f;
         bottom += 1.0f;
     }
-    FVisible = {left, top, right, bottom};
+    if (FView.IsIdentity()) {
+        FVisible = {left, top, right, bottom};
+        return;
+    }
+    if (!FView.IsValid()) {
+        FVisible = NothingVisible;
+        return;
+    }
+    // In picture pixels, a pixel more on every side: the comparisons are strict.
+    const auto picture = [this](float target, int32_t origin) {
+        return (static_cast<double>(target) - origin) * FView.ZoomDen / FView.ZoomNum;
+    };
+    FVisible = {static_cast<float>(std::floor(picture(left, FView.OriginX)) - 1),
+                static_cast<float>(std::floor(picture(top, FView.OriginY)) - 1),
+                static_cast<float>(std::ceil(picture(right, FView.OriginX)) + 1),
+                static_cast<float>(std::ceil(picture(bottom, FView.OriginY)) + 1)};
+}
+
+void TSDLCanvas::SetView(const TView& view)
+{
+    if (view == FView)
+        return;
+    Flush();
+    FView = view;
+    if (FSceneDepth > 0)
+        TakeVisibleArea();
+}
+
+// Where a picture point lies in canvas units through the view, for SDL: moved by the part of a
+// target pixel that puts each pixel centre inside the picture pixel the view gives it (half a
+// picture pixel or half a target pixel, whichever is less, before the point), so that a GPU's
+// nearest texel is the right one whatever its rounding.
+TPoint2f TSDLCanvas::ToTarget(float x, float y) const
+{
+    if (FView.IsIdentity())
+        return {x, y};
+    const double num = FView.ZoomNum;
+    const double den = FView.ZoomDen;
+    const double inside = 0.5 * std::min(1.0, den / num);
+    const auto place = [&](float p, int32_t origin) {
+        return static_cast<float>((p - inside) * num / den + origin + 0.5);
+    };
+    return {place(x, FView.OriginX), place(y, FView.OriginY)};
 }
 
 void TSDLCanvas::EndScene()
@@ -323,10 +365,19 @@ bool TSDLCanvas::SubmitRun()
         if (!ExactTextureCoordinates(mapping, size, uv))
             continue;
         const TBox& p = q->Points;
-        v[0] = {{p.Left, p.Top}, colors[0], uv[0]};
-        v[1] = {{p.Right, p.Top}, colors[1], uv[1]};
-        v[2] = {{p.Right, p.Bottom}, colors[2], uv[2]};
-        v[3] = {{p.Left, p.Bottom}, colors[3], uv[3]};
+        if (FView.IsIdentity()) {
+            v[0] = {{p.Left, p.Top}, colors[0], uv[0]};
+            v[1] = {{p.Right, p.Top}, colors[1], uv[1]};
+            v[2] = {{p.Right, p.Bottom}, colors[2], uv[2]};
+            v[3] = {{p.Left, p.Bottom}, colors[3], uv[3]};
+        } else {
+            const TPoint2f topLeft = ToTarget(p.Left, p.Top);
+            const TPoint2f bottomRight = ToTarget(p.Right, p.Bottom);
+            v[0] = {{topLeft.X, topLeft.Y}, colors[0], uv[0]};
+            v[1] = {{bottomRight.X, topLeft.Y}, colors[1], uv[1]};
+            v[2] = {{bottomRight.X, bottomRight.Y}, colors[2], uv[2]};
+            v[3] = {{topLeft.X, bottomRight.Y}, colors[3], uv[3]};
+        }
         v += 4;
     }
     const auto drawn = static_cast<std::size_t>(v - FVertices.get()) / 4;
@@ -341,10 +392,14 @@ void TSDLCanvas::DrawGeneralQuad(const TQuad& points, const TQuad& mapping, cons
     std::array<SDL_FPoint, 4> uv;
     if (!ExactTextureCoordinates(mapping, SizeOfEachCoordinate(FSelectedWidth, FSelectedHeight), uv))
         return;
-    const SDL_Vertex vertices[4] = {{{points.TopLeft.X, points.TopLeft.Y}, ToSDLColor(colors.TopLeft), uv[0]},
-                                    {{points.TopRight.X, points.TopRight.Y}, ToSDLColor(colors.TopRight), uv[1]},
-                                    {{points.BottomRight.X, points.BottomRight.Y}, ToSDLColor(colors.BottomRight), uv[2]},
-                                    {{points.BottomLeft.X, points.BottomLeft.Y}, ToSDLColor(colors.BottomLeft), uv[3]}};
+    const auto vertex = [this](TPoint2f p, uint32_t colour, SDL_FPoint texture) {
+        const TPoint2f at = ToTarget(p.X, p.Y);
+        return SDL_Vertex{{at.X, at.Y}, ToSDLColor(colour), texture};
+    };
+    const SDL_Vertex vertices[4] = {vertex(points.TopLeft, colors.TopLeft, uv[0]),
+                                    vertex(points.TopRight, colors.TopRight, uv[1]),
+                                    vertex(points.BottomRight, colors.BottomRight, uv[2]),
+                                    vertex(points.BottomLeft, colors.BottomLeft, uv[3])};
     SubmitToSDL(vertices, 1, FSelectedTexture, effect);
     ++FDrawCalls;
     ++FQuads;
@@ -406,6 +461,10 @@ bool TSDLCanvas::CompositeRun(SDL_Surface* target)
     const TCompositing compositing =
         FRunEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver;
     const std::size_t quads = static_cast<std::size_t>(FNext - FRun.get());
+    if (!FView.IsIdentity())
+        return CompositeViewedQuads(pixels, targetHasAlpha, bounds, texels, FView, viewport.x + FView.OriginX,
+                                    viewport.y + FView.OriginY, FRun.get(), quads, FRunColors.TopLeft,
+                                    compositing) > 0;
     return CompositeQuads(pixels, targetHasAlpha, bounds, texels, viewport.x, viewport.y, FRun.get(), quads,
                           FRunColors.TopLeft, compositing) > 0;
 }

@@ -2,6 +2,7 @@
 // The 2D canvas: textured quads batched per texture and submitted at the end of the scene.
 
 #include "gfx/Geometry.hpp"
+#include "gfx/View.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,10 @@ public:
     // Draws the selected region into `points`; corner k takes corner k of the mapping. Normal
     // blending is source-over with straight alpha; texels are multiplied by the corner colours.
     virtual void TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect) = 0;
+    // The view the next quads are drawn through (View.hpp): their points are picture pixels, which
+    // the view places and zooms. What was drawn before keeps the view it was drawn through. The
+    // identity view, the initial one, draws points as canvas units.
+    virtual void SetView(const TView& view) = 0;
 };
 
 std::unique_ptr<TCustomCanvas> CreateCanvas(TCustomDevice& device);

@@ -1,5 +1,7 @@
 #include "gfx/Compositor.hpp"
 
+#include "gfx/View.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -324,7 +326,51 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
     });
 }
 
+// Draws `rect`, whose axes are in picture pixels, into target pixels through the zoom of `view`,
+// whose origin is (originX, originY): each target pixel takes what the picture pixel it shows
+// takes in the picture. Each target pixel's picture pixel is worked out on its own, with integers.
+void CompositeViewedRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
+                         const TTexels& texels, const TTexturedRect& rect, TCompositing compositing,
+                         const TView& view, int originX, int originY)
+{
+    if (rect.X.Length <= 0 || rect.Y.Length <= 0)
+        return;
+    const int64_t x0 = std::max<int64_t>(FirstTargetAt(rect.X.Begin, originX, view), bounds.Left);
+    const int64_t x1 = std::min<int64_t>(FirstTargetAt(rect.X.End, originX, view), bounds.Right);
+    const int64_t y0 = std::max<int64_t>(FirstTargetAt(rect.Y.Begin, originY, view), bounds.Top);
+    const int64_t y1 = std::min<int64_t>(FirstTargetAt(rect.Y.End, originY, view), bounds.Bottom);
+    const uint32_t colour = rect.Modulation;
+    for (int64_t y = y0; y < y1; ++y) {
+        const int texelY = TexelAt(rect.Y, static_cast<int>(PictureOf(y, originY, view)));
+        const uint32_t* source = texels.Data + static_cast<std::ptrdiff_t>(texelY) * texels.Width;
+        uint32_t* row = target.Data + static_cast<std::ptrdiff_t>(y) * target.Pitch;
+        for (int64_t x = x0; x < x1; ++x) {
+            uint32_t s = source[TexelAt(rect.X, static_cast<int>(PictureOf(x, originX, view)))];
+            if (colour != White)
+                s = Modulate(s, colour);
+            row[x] = compositing == TCompositing::Replace ? s : SourceOver(s, row[x], targetHasAlpha);
+        }
+    }
+}
+
 } // namespace
+
+std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
+                                 const TTexels& texels, const TView& view, int originX, int originY,
+                                 const TRectQuad* quads, std::size_t count, uint32_t modulation,
+                                 TCompositing compositing)
+{
+    std::size_t drawn = 0;
+    TTexturedRect rect;
+    rect.Modulation = modulation;
+    for (const TRectQuad* q = quads; q != quads + count; ++q) {
+        if (!TexturedRectOf(*q, texels.Width, texels.Height, 0, 0, rect))
+            continue;
+        CompositeViewedRect(target, targetHasAlpha, bounds, texels, rect, compositing, view, originX, originY);
+        ++drawn;
+    }
+    return drawn;
+}
 
 std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
                            const TTexels& texels, int originX, int originY, const TRectQuad* quads,

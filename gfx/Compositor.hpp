@@ -9,6 +9,8 @@
 
 namespace gfx {
 
+struct TView;
+
 // Pixels as 0xAARRGGBB (0xXXRRGGBB where the target keeps no alpha); the pitch is in pixels.
 struct TPixels {
     uint32_t* Data = nullptr;
@@ -59,5 +61,13 @@ struct TRectQuad {
 std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
                            const TTexels& texels, int originX, int originY, const TRectQuad* quads,
                            std::size_t count, uint32_t modulation, TCompositing compositing);
+
+// The same through a view that zooms (see View.hpp): the quads are in picture pixels, the view's
+// origin, with (originX, originY) added, is in target pixels. Each target pixel within `bounds`
+// shows what its picture pixel shows in the picture, the quads drawn in turn.
+std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
+                                 const TTexels& texels, const TView& view, int originX, int originY,
+                                 const TRectQuad* quads, std::size_t count, uint32_t modulation,
+                                 TCompositing compositing);
 
 } // namespace gfx

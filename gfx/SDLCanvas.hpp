@@ -41,6 +41,10 @@ public:
     // whose software renderer takes every axis-aligned quad for a plain copy, possibly flipped or
     // mirrored: a mapping turned a quarter is drawn flipped there.
     inline void TexQuad(const TQuad& points, const TColorRect& colors, TBlendingEffect effect) override;
+    // A view that is not valid (View.hpp) draws nothing until the next one. On SDL's software
+    // renderer the canvas composites through the view exactly; on other renderers the vertices
+    // are placed so that every target pixel's centre falls inside the texel of its picture pixel.
+    void SetView(const TView& view) override;
 
     // Runs of quads drawn since Initialize: SDL_RenderGeometry calls, or runs composited here.
     uint64_t DrawCallCount() const { return FDrawCalls; }
@@ -96,6 +100,7 @@ private:
     void TakeVisibleArea();
     void Flush();
     void DrawGeneralQuad(const TQuad& points, const TQuad& mapping, const TColorRect& colors, TBlendingEffect effect);
+    TPoint2f ToTarget(float x, float y) const;
     void SubmitToSDL(const SDL_Vertex* vertices, std::size_t quadCount, SDL_Texture* texture, TBlendingEffect effect);
     bool SubmitRun();
     bool CanComposite(SDL_Surface* target, TBlendingEffect effect) const;
@@ -108,8 +113,9 @@ private:
     TCustomDevice& FDevice;
     SDL_Renderer* FRenderer = nullptr;
     int FSceneDepth = 0;
-    // The part of the canvas that lands on the target; empty outside a scene, so that nothing
-    // passes.
+    TView FView;
+    // The part of the picture that lands on the target through the view; empty outside a scene,
+    // so that nothing passes.
     TBox FVisible;
 
     // What UseImagePx selected: a texture (null: nothing) with its texels and size, and the

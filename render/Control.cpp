@@ -1,5 +1,6 @@
 #include "render/Control.hpp"
 
+#include "render/CellWalk.hpp"
 #include "render/TileEdges.hpp"
 
 #include "gfx/AtlasImage.hpp"
@@ -138,42 +139,37 @@ inline void DrawTile(Canvas& canvas, const gfx::TAtlasImage* image, const TEdges
     return source.EdgesOf(cell);
 }
 
-// Every non-empty cell of one row, left to right, the first at the left edge `firstLeft`:
-// resolved to its tileset (the last one found is asked first), its rectangle and quads, and handed
-// to the canvas. The cell's left edge is the 32-bit product of its map column and the tile width,
-// converted; where every such product of the row is exact in a float, adding the width in floats
-// gives the same numbers for less. The fast tiles are kept in a local, which the canvas's calls
-// cannot change, so that they stay in registers.
-template <bool AddInFloats, typename Canvas>
-void DrawRow(Canvas& canvas, TTileSource& source, const TTileSources& sources, const int32_t* cells,
-             std::size_t count, uint32_t firstLeft, float y, float bottom)
-{
-    const int32_t tileWidth = sources.Map.TileWidth();
-    const auto width = static_cast<float>(tileWidth);
-    TFastTiles fast = source.Fast;
-    uint32_t left = firstLeft;
-    float x = static_cast<float>(static_cast<int32_t>(firstLeft));
-    float right = 0;
-    for (std::size_t column = 0; column < count; ++column, x = right) {
-        if constexpr (!AddInFloats) {
-            // The positions wrap in 32 bits as the products of a map that large would.
-            x = static_cast<float>(static_cast<int32_t>(left));
-            left += static_cast<uint32_t>(tileWidth);
-        }
-        right = x + width;
-        const auto cell = static_cast<uint32_t>(cells[column]);
-        // The local index wrapped in 29 bits: the flags above the gid fall away with the mask.
-        const uint32_t index = (cell + fast.ToLocal) & GIDMask;
-        if (index < fast.Count) [[likely]] {
-            DrawTile(canvas, fast.Image, fast.Table[index * TurningsPerTile + (cell >> FlagShift)], x, y, right, bottom);
-            continue;
-        }
-        const std::optional<TEdges> edges = OtherCellEdges(cell, source, sources);
-        fast = source.Fast;
-        if (edges)
-            DrawTile(canvas, fast.Image, *edges, x, y, right, bottom);
+// The map control's choices for the shared walk: a tile fills its cell, whatever its own size, and
+// only the mirror and flip bits turn it (bit 29 is ignored). The cell's width and bottom edge are
+// the row's.
+class TControlChoices {
+public:
+    using TFast = TFastTiles;
+    struct TRow {
+        float Width;
+        float Bottom;
+    };
+    static constexpr uint32_t Turnings = TurningsPerTile;
+    static constexpr int FlagShift = tiled::FlagShift;
+
+    TControlChoices(TTileSource& source, const TTileSources& sources, float width, float bottom)
+        : FSource(source), FSources(sources), FRow{width, bottom}
+    {
     }
-}
+    TFast Fast() const { return FSource.Fast; }
+    TRow Row() const { return FRow; }
+    std::optional<TEdges> Other(uint32_t cell) { return OtherCellEdges(cell, FSource, FSources); }
+    template <typename Canvas>
+    static void Draw(Canvas& canvas, const TRow& row, const TFast& fast, const TEdges& e, float x, float y)
+    {
+        DrawTile(canvas, fast.Image, e, x, y, x + row.Width, row.Bottom);
+    }
+
+private:
+    TTileSource& FSource;
+    const TTileSources& FSources;
+    TRow FRow;
+};
 
 // The cells of a list, `width` to a row and at most `height` rows, the first at map column
 // `firstColumn`, row `firstRow`, top row first. Cells a short list does not have are empty; cells
@@ -198,10 +194,11 @@ void DrawCells(Canvas& canvas, TTileSource& source, const TTileSources& sources,
         const std::size_t rowLength = std::min(width, cellCount - row * width);
         const auto y = static_cast<float>(static_cast<int32_t>(top));
         const float bottom = y + cellHeight;
+        TControlChoices choices(source, sources, static_cast<float>(tileWidth), bottom);
         if (addInFloats)
-            DrawRow<true>(canvas, source, sources, rowCells, rowLength, firstLeft, y, bottom);
+            WalkCells<TControlChoices, true>(canvas, choices, rowCells, 1, rowLength, firstLeft, tileWidth, y);
         else
-            DrawRow<false>(canvas, source, sources, rowCells, rowLength, firstLeft, y, bottom);
+            WalkCells<TControlChoices, false>(canvas, choices, rowCells, 1, rowLength, firstLeft, tileWidth, y);
     }
 }
 

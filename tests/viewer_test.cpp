@@ -91,6 +91,7 @@ public:
         ++QuadsInScene;
         FInner->TexQuad(points, colors, effect);
     }
+    void SetView(const gfx::TView& view) override { FInner->SetView(view); }
 
     int ScenesBegun = 0;
     int ScenesEnded = 0;

@@ -167,6 +167,7 @@ public:
         FCanvas.TexQuad({move(points.TopLeft), move(points.TopRight), move(points.BottomRight), move(points.BottomLeft)},
                         colors, effect);
     }
+    void SetView(const gfx::TView& view) override { FCanvas.SetView(view); }
 
 private:
     gfx::TCustomCanvas& FCanvas;
