@@ -25,6 +25,8 @@ const char* OrientationName(tiled::TMapOrientation orientation)
 struct TCellSize {
     int64_t Columns = 0;
     int64_t Rows = 0;
+    int64_t Left = 0; // the first column and row
+    int64_t Top = 0;
 };
 
 // A fixed map's own size; for an infinite one the span of its chunks, over every layer.
@@ -45,7 +47,7 @@ TCellSize CellSize(const tiled::TTiledMap& map)
         }
     if (right < left)
         return {};
-    return {right - left, bottom - top};
+    return {right - left, bottom - top, left, top};
 }
 
 std::string Times(int64_t a, int64_t b)
@@ -58,16 +60,16 @@ std::string Times(int64_t a, int64_t b)
 // The editor's rules: an isometric map is a diamond as wide as both sides together; staggered and
 // hexagonal maps interlock their rows (axis y) or columns (axis x), the staggered one being a
 // hexagonal one whose sides have no length.
-TPixelSize MapPixelSize(const tiled::TTiledMap& map)
+TPictureRect MapPicture(const tiled::TTiledMap& map)
 {
     const TCellSize cells = CellSize(map);
     const int64_t tileWidth = std::max(map.TileWidth(), 0);
     const int64_t tileHeight = std::max(map.TileHeight(), 0);
     switch (map.Orientation()) {
     case tiled::TMapOrientation::moOrthogonal:
-        return {cells.Columns * tileWidth, cells.Rows * tileHeight};
+        return {cells.Left * tileWidth, cells.Top * tileHeight, cells.Columns * tileWidth, cells.Rows * tileHeight};
     case tiled::TMapOrientation::moIsometric:
-        return {(cells.Columns + cells.Rows) * tileWidth / 2, (cells.Columns + cells.Rows) * tileHeight / 2};
+        return {0, 0, (cells.Columns + cells.Rows) * tileWidth / 2, (cells.Columns + cells.Rows) * tileHeight / 2};
     case tiled::TMapOrientation::moStaggered:
     case tiled::TMapOrientation::moHexagonal:
         break;
@@ -80,18 +82,18 @@ TPixelSize MapPixelSize(const tiled::TTiledMap& map)
     const int64_t offsetY = (tileHeight - sideY) / 2;
     if (staggerX) {
         const int64_t columnWidth = offsetX + sideX;
-        return {cells.Columns * columnWidth + offsetX,
+        return {0, 0, cells.Columns * columnWidth + offsetX,
                 cells.Rows * (tileHeight + sideY) + (cells.Columns > 1 ? offsetY + sideY : 0)};
     }
     const int64_t rowHeight = offsetY + sideY;
-    return {cells.Columns * (tileWidth + sideX) + (cells.Rows > 1 ? offsetX + sideX : 0),
+    return {0, 0, cells.Columns * (tileWidth + sideX) + (cells.Rows > 1 ? offsetX + sideX : 0),
             cells.Rows * rowHeight + offsetY};
 }
 
 std::string DescribeMap(const tiled::TTiledMap& map, const std::string& fileName)
 {
     const TCellSize cells = CellSize(map);
-    const TPixelSize pixels = MapPixelSize(map);
+    const TPictureRect pixels = MapPicture(map);
     const std::size_t tilesets = map.Tilesets().size();
     return fileName + ": " + OrientationName(map.Orientation()) + (map.Infinite() ? ", infinite" : "") + ", " +
            Times(cells.Columns, cells.Rows) + " cells, " + Times(pixels.Width, pixels.Height) + " pixels, tiles " +

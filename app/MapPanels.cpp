@@ -26,30 +26,30 @@ void TakeWindowRect(std::vector<TControlRect>& taken)
 
 } // namespace
 
-void TLayerVisibility::Reset(const tiled::TTiledMap& map, bool keep)
+void TLayerChoices::Reset(const tiled::TTiledMap& map, bool keep)
 {
     FListed = ListLayers(map);
-    if (!keep || FChoices.size() != map.Layers().size())
-        FChoices.assign(map.Layers().size(), -1);
+    if (!keep || FOverrides.size() != map.Layers().size())
+        FOverrides.assign(map.Layers().size(), tiled::TLayerShow::FromFile);
 }
 
-bool TLayerVisibility::Shown(const tiled::TTiledMap& map, int32_t index) const
+bool TLayerChoices::Ticked(const tiled::TTiledMap& map, int32_t index) const
 {
     const auto i = static_cast<std::size_t>(index);
-    if (i < FChoices.size() && FChoices[i] >= 0)
-        return FChoices[i] != 0;
+    if (i < FOverrides.size() && FOverrides[i] != tiled::TLayerShow::FromFile)
+        return FOverrides[i] == tiled::TLayerShow::Shown;
     return i < map.Layers().size() && map.Layers()[i].Visible;
 }
 
-void TLayerVisibility::Show(int32_t index, bool shown)
+void TLayerChoices::Tick(int32_t index, bool shown)
 {
     const auto i = static_cast<std::size_t>(index);
-    if (i < FChoices.size())
-        FChoices[i] = shown ? 1 : 0;
+    if (i < FOverrides.size())
+        FOverrides[i] = shown ? tiled::TLayerShow::Shown : tiled::TLayerShow::Hidden;
 }
 
 // A group whose tree node is closed hides the rows of its own layers in the panel, not on screen.
-void DrawLayersPanel(const tiled::TTiledMap& map, TLayerVisibility& visibility, int clientWidth, int clientHeight,
+void DrawLayersPanel(const tiled::TTiledMap& map, TLayerChoices& choices, int clientWidth, int clientHeight,
                      std::vector<TControlRect>& taken)
 {
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(clientWidth) - PanelWidth - Margin, Margin));
@@ -60,16 +60,16 @@ void DrawLayersPanel(const tiled::TTiledMap& map, TLayerVisibility& visibility, 
     if (ImGui::Begin("##layers", nullptr, PanelFlags) && ImGui::CollapsingHeader("Layers")) {
         const float left = ImGui::GetCursorPosX();
         int closedAbove = INT_MAX; // the depth of a closed group whose layers are being passed over
-        for (const TLayerEntry& entry : visibility.Listed()) {
+        for (const TLayerEntry& entry : choices.Listed()) {
             if (entry.Depth > closedAbove)
                 continue;
             closedAbove = INT_MAX;
             const tiled::TLayer& layer = map.Layers()[static_cast<std::size_t>(entry.Index)];
             ImGui::PushID(entry.Index);
             ImGui::SetCursorPosX(left + IndentPerGroup * static_cast<float>(entry.Depth));
-            bool shown = visibility.Shown(map, entry.Index);
+            bool shown = choices.Ticked(map, entry.Index);
             if (ImGui::Checkbox("##shown", &shown))
-                visibility.Show(entry.Index, shown);
+                choices.Tick(entry.Index, shown);
             ImGui::SameLine();
             const bool group = layer.LayerType == tiled::TLayerType::ltGroup;
             const ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_NoTreePushOnOpen | ImGuiTreeNodeFlags_SpanAvailWidth |

@@ -4,6 +4,7 @@
 
 #include "app/ImGuiLayer.hpp"
 #include "app/LayerList.hpp"
+#include "render/LayerVisibility.hpp"
 #include "tiled/Map.hpp"
 
 #include <cstdint>
@@ -12,26 +13,26 @@
 
 namespace app {
 
-// Whether the window shows each layer of the map, by index in its Layers: as the file says until
-// the user says otherwise.
-class TLayerVisibility {
+// The rows of the layers panel and the user's choice for each layer of the map, by index in its
+// Layers: as the file says until a box is used.
+class TLayerChoices {
 public:
     // A new map: every layer as its file says. With `keep` (the same map read again, as many
     // layers as before) the user's choices stay.
     void Reset(const tiled::TTiledMap& map, bool keep);
-    bool Shown(const tiled::TTiledMap& map, int32_t index) const;
-    void Show(int32_t index, bool shown);
-    // -1 where the file's visibility holds, 0 hidden, 1 shown.
-    const std::vector<int8_t>& Choices() const { return FChoices; }
+    // Whether the layer's own box is ticked; a group's hides what is in it whatever theirs say.
+    bool Ticked(const tiled::TTiledMap& map, int32_t index) const;
+    void Tick(int32_t index, bool shown);
+    const tiled::TLayerVisibility& Overrides() const { return FOverrides; }
     const std::vector<TLayerEntry>& Listed() const { return FListed; }
 
 private:
-    std::vector<int8_t> FChoices;
+    tiled::TLayerVisibility FOverrides;
     std::vector<TLayerEntry> FListed;
 };
 
 // The collapsible "Layers" panel at the top right, closed at first.
-void DrawLayersPanel(const tiled::TTiledMap& map, TLayerVisibility& visibility, int clientWidth, int clientHeight,
+void DrawLayersPanel(const tiled::TTiledMap& map, TLayerChoices& choices, int clientWidth, int clientHeight,
                      std::vector<TControlRect>& taken);
 
 // One line along the bottom: `text`, then `error` in red where there is one.

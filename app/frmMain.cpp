@@ -8,6 +8,7 @@
 #include "gfx/Device.hpp"
 #include "tiled/Paths.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 
@@ -71,6 +72,10 @@ TMainFrm::TMainFrm(TApplication& application, TViewerParts& parts) : TForm(appli
     AddEdit(MapPath);
     OnDropFile = [this](const std::string& fileName) { OpenMap(fileName); };
     OnPanels = [this](std::vector<TControlRect>& taken) { DrawPanels(taken); };
+    OnMouseDown = [this](int x, int y) { MouseDown(x, y); };
+    OnMouseMove = [this](int x, int y) { MouseMove(x, y); };
+    OnMouseWheel = [this](int x, int y, int steps) { MouseWheel(x, y, steps); };
+    OnKeyDown = [this](SDL_Keycode key) { KeyDown(key); };
 
     SysTimer.Interval = 1;
     SysTimer.OnTimer = [this] { SysTimerTimer(); };
@@ -194,9 +199,11 @@ void TMainFrm::Show(tiled::TTiledMapControl* control, const std::string& fileNam
     FShownFile = fileName;
     FReloadError.clear();
     SetCaption(control->Map().Active() ? FileNameOf(fileName) + " - " + Title : Title);
-    if (!keepView)
+    if (!keepView) {
         FShownSince = FFrameClock->Milliseconds();
-    FLayerVisibility.Reset(control->Map(), keepView);
+        FView = {};
+    }
+    FLayerChoices.Reset(control->Map(), keepView);
     FDescription = control->Map().Active() ? DescribeMap(control->Map(), FileNameOf(fileName)) : std::string();
     FollowShownFiles();
 }
@@ -205,7 +212,7 @@ void TMainFrm::DrawPanels(std::vector<TControlRect>& taken)
 {
     if (!FShown || !FShown->Map().Active())
         return;
-    DrawLayersPanel(FShown->Map(), FLayerVisibility, ClientWidth, ClientHeight, taken);
+    DrawLayersPanel(FShown->Map(), FLayerChoices, ClientWidth, ClientHeight, taken);
     DrawStatusLine(FDescription, FReloadError, ClientWidth, ClientHeight, taken);
 }
 
@@ -258,8 +265,69 @@ void TMainFrm::EngineStep()
 
 void TMainFrm::DrawScene()
 {
-    if (FShown)
-        FShown->Render();
+    if (!FShown)
+        return;
+    FEngineCanvas->SetView(FView);
+    FShown->Render();
+    FEngineCanvas->SetView({});
+}
+
+void TMainFrm::MouseDown(int x, int y)
+{
+    FDragX = x;
+    FDragY = y;
+    FDragView = FView;
+}
+
+// The picture follows the pointer exactly: its move since the press, added to the origin then.
+void TMainFrm::MouseMove(int x, int y)
+{
+    FView = Panned(FDragView, int64_t{x} - FDragX, int64_t{y} - FDragY);
+}
+
+void TMainFrm::MouseWheel(int x, int y, int steps)
+{
+    FView = ZoomedAt(FView, x, y, steps);
+}
+
+// The arrow keys move the view over the map, one tile of it on screen at a time: the picture
+// goes the other way.
+void TMainFrm::KeyDown(SDL_Keycode key)
+{
+    const tiled::TTiledMap* map = FShown ? &FShown->Map() : nullptr;
+    const auto onScreen = [&](int32_t size) {
+        return std::max<int64_t>(1, gfx::FloorDiv(int64_t{std::max(size, 1)} * FView.ZoomNum, FView.ZoomDen));
+    };
+    const int64_t tileWidth = onScreen(map ? map->TileWidth() : 1);
+    const int64_t tileHeight = onScreen(map ? map->TileHeight() : 1);
+    switch (key) {
+    case SDLK_LEFT:
+        FView = Panned(FView, tileWidth, 0);
+        break;
+    case SDLK_RIGHT:
+        FView = Panned(FView, -tileWidth, 0);
+        break;
+    case SDLK_UP:
+        FView = Panned(FView, 0, tileHeight);
+        break;
+    case SDLK_DOWN:
+        FView = Panned(FView, 0, -tileHeight);
+        break;
+    case SDLK_1:
+    case SDLK_KP_1:
+        FView = {};
+        break;
+    case SDLK_f:
+        FView = Fitted(ShownPicture(), ClientWidth, ClientHeight);
+        break;
+    default:
+        break;
+    }
+}
+
+TPictureRect TMainFrm::ShownPicture() const
+{
+    return FShown && FShown->Map().Active() ? MapPicture(FShown->Map()) : TPictureRect{};
 }
 
 } // namespace app

@@ -6,13 +6,16 @@
 // Beside the button: a field to type a map's path into (Enter opens it), and the window takes a
 // map file dropped on it. Opened maps are loaded by a map control of their own, with the map's
 // folder as its asset root; a load that fails shows its message and leaves the window as it was.
-// The shown map's files are followed: when one changes on disk the map is read again.
+// The shown map's files are followed: when one changes on disk the map is read again. A drag moves
+// the picture, the wheel zooms it about the pointer, the arrow keys move it by a tile, "1" puts it
+// back at 1:1 in the top-left corner and "F" fits the whole of it to the window.
 
 #include "app/Bridge.hpp"
 #include "app/FileWatch.hpp"
 #include "app/Form.hpp"
 #include "app/FrameClock.hpp"
 #include "app/MapPanels.hpp"
+#include "app/ViewNavigation.hpp"
 #include "app/ViewerParts.hpp"
 #include "gfx/Timer.hpp"
 #include "render/Control.hpp"
@@ -51,7 +54,9 @@ public:
     // the time its animations are at.
     int64_t AnimationTime() const { return FAnimationTime; }
     // Which layers of the shown map the window shows; the panel's boxes change it.
-    TLayerVisibility& LayerVisibility() { return FLayerVisibility; }
+    TLayerChoices& LayerChoices() { return FLayerChoices; }
+    // Where the shown picture lies in the window and at which zoom.
+    const gfx::TView& View() const { return FView; }
 
 private:
     void EngineFrame();
@@ -64,6 +69,11 @@ private:
     void FollowShownFiles();
     void ReloadWhenChanged();
     void DrawPanels(std::vector<TControlRect>& taken);
+    void MouseDown(int x, int y);
+    void MouseMove(int x, int y);
+    void MouseWheel(int x, int y, int steps);
+    void KeyDown(SDL_Keycode key);
+    TPictureRect ShownPicture() const;
 
     TViewerParts& FParts;
     std::unique_ptr<TGraphicsBridge> FFMBridge;
@@ -85,7 +95,12 @@ private:
     // SDL ticks at which a change seen on disk is read; 0: none pending.
     uint64_t FReloadDue = 0;
     std::string FReloadError;
-    TLayerVisibility FLayerVisibility;
+    TLayerChoices FLayerChoices;
+    gfx::TView FView;
+    // Where a drag began, and the view's origin then.
+    int FDragX = 0;
+    int FDragY = 0;
+    gfx::TView FDragView;
     std::string FDescription; // of the shown map, for the line at the bottom
 };
 

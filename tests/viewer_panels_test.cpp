@@ -85,7 +85,7 @@ TEST(MapInfo, PixelSizeOfEachOrientationAsTiledLaysItOut)
     for (const Case& c : cases) {
         tiled::TTiledMap map;
         map.LoadFromTMX(dir.Write("m.tmx", MapOf(c.Attributes)));
-        const app::TPixelSize size = app::MapPixelSize(map);
+        const app::TPictureRect size = app::MapPicture(map);
         EXPECT_EQ(size.Width, c.Width) << c.Attributes;
         EXPECT_EQ(size.Height, c.Height) << c.Attributes;
         EXPECT_EQ(app::DescribeMap(map, "m.tmx"), c.Description);
@@ -106,6 +106,9 @@ TEST(MapInfo, AnInfiniteMapCountsTheCellsItsChunksSpan)
                      R"(</chunk><chunk x="16" y="0" width="16" height="16">)" + cells + "</chunk></data></layer></map>"));
     EXPECT_EQ(app::DescribeMap(map, "m.tmx"),
               "m.tmx: orthogonal, infinite, 48 × 32 cells, 768 × 256 pixels, tiles 16 × 8, 0 tilesets");
+    const app::TPictureRect picture = app::MapPicture(map);
+    EXPECT_EQ(picture.Left, -16 * 16);
+    EXPECT_EQ(picture.Top, -16 * 8);
 }
 
 TEST(MapFiles, TheMapItsTilesetFilesAndEveryPlaceAnImageMayBeFoundIn)
