@@ -117,9 +117,19 @@ TImGuiLayer::~TImGuiLayer()
     ImGui::DestroyContext(FContext);
 }
 
+// ImGui reads the keys as down or up when a frame begins: a key pressed and released between two
+// frames (a slow frame, input sent by a program) would never be seen down. Its release waits for
+// the frame that sees the press.
 void TImGuiLayer::HandleEvent(const SDL_Event& event)
 {
     ImGui::SetCurrentContext(FContext);
+    if (event.type == SDL_KEYDOWN)
+        FPressed.push_back(event.key.keysym.scancode);
+    if (event.type == SDL_KEYUP &&
+        std::find(FPressed.begin(), FPressed.end(), event.key.keysym.scancode) != FPressed.end()) {
+        FHeldReleases.push_back(event);
+        return;
+    }
     ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
@@ -198,6 +208,10 @@ std::vector<const TNotifyEvent*> TImGuiLayer::DrawControls(SDL_Renderer* rendere
 
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    FPressed.clear();
+    for (const SDL_Event& release : FHeldReleases)
+        ImGui_ImplSDL2_ProcessEvent(&release);
+    FHeldReleases.clear();
     return used;
 }
 

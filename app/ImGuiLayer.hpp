@@ -59,6 +59,9 @@ private:
     ImGuiContext* FContext;
     SDL_Renderer* FRenderer = nullptr;
     std::vector<TControlRect> FTaken;
+    // Keys pressed since the last frame, and releases of them held back until that frame is drawn.
+    std::vector<SDL_Scancode> FPressed;
+    std::vector<SDL_Event> FHeldReleases;
 };
 
 } // namespace app

@@ -1,0 +1,303 @@
+// The viewer's real window on an X display (run under xvfb-run, TMX_TEST_RENDERER naming SDL's
+// renderer), driven by real input from xdotool: typing a path, drags, wheel steps, keys, a resize.
+// After each action the window's pixels, read from the X server with ImageMagick's import, are
+// compared with the map's picture worked out by copying texels from the tileset image, placed and
+// zoomed by the integer rule: window pixel (x, y) shows map pixel
+// (floor((x - ox) * den / num), floor((y - oy) * den / num)). The views are worked out by hand.
+// The strip of controls along the top and the line along the bottom are left out.
+
+#include "app/Application.hpp"
+#include "app/MessageService.hpp"
+#include "app/ViewerParts.hpp"
+#include "app/frmMain.hpp"
+#include "tests/ExactPixels.hpp"
+#include "testsupport/Folders.hpp"
+#include "tiled/Map.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Last: X11's headers define None, Bool and more, which gtest's names must not meet.
+#include <SDL_syswm.h>
+
+namespace {
+
+class CapturingMessages final : public app::TMessageService {
+public:
+    void ShowError(const std::string& text) override { Shown.push_back(text); }
+    std::vector<std::string> Shown;
+};
+
+constexpr int ControlsStrip = 48; // the button, the path field and the closed layers panel
+constexpr int StatusLine = 22;
+constexpr uint32_t Background = 0xFFFFFFFFu;
+
+// 40 x 30 cells of 16 pixels, every tile of the sheet somewhere, some flipped or mirrored.
+const exact::TilesetSheet Sheet{4 * 17 + 1, 3 * 17 + 1, 16, 16, 1, 1};
+constexpr int Columns = 40;
+constexpr int Rows = 30;
+
+std::vector<uint32_t> Cells(int seed)
+{
+    std::vector<uint32_t> cells;
+    for (int k = 0; k < Columns * Rows; ++k) {
+        const auto tile = static_cast<uint32_t>((k * 7 + seed) % 13); // 12 tiles and empty cells
+        const uint32_t flags = k % 5 == 0 ? exact::FlipBit : k % 7 == 0 ? exact::MirrorBit : 0;
+        cells.push_back(tile == 12 ? 0 : (tile + 1) | flags);
+    }
+    return cells;
+}
+
+struct TMapFixture {
+    std::string File;
+    exact::Picture Picture; // the whole map over the window's background
+};
+
+// Writes a map and its tileset image into `folder`; the image's texels are the sheet's, or their
+// colours turned over with `inverted`.
+TMapFixture WriteMap(const std::filesystem::path& folder, const std::string& name, int seed, bool inverted = false)
+{
+    std::filesystem::create_directories(folder);
+    exact::Picture sheet = Sheet.Draw();
+    if (inverted)
+        for (uint32_t& texel : sheet.Pixels)
+            texel ^= 0x00FFFFFFu;
+    exact::SavePng(sheet, (folder / (name + ".png")).string());
+    const std::vector<uint32_t> cells = Cells(seed);
+    const std::string file = (folder / (name + ".tmx")).string();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    const std::string text =
+        exact::MapDocument(Columns, Rows, 16, 16,
+                           Sheet.TilesetElement(1, name + ".png") + "\n" +
+                               exact::LayerElement(cells, {{"width", Columns}, {"height", Rows}}));
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    exact::Picture picture(Columns * 16, Rows * 16, Background);
+    exact::DrawLayer(picture, sheet, Sheet, 1, Columns, cells);
+    return {file, picture};
+}
+
+// The window of width x height as it must look with `map` seen through the view.
+exact::Picture Expected(const exact::Picture& map, const gfx::TView& view, int width, int height)
+{
+    exact::Picture window(width, height, Background);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int64_t px = gfx::FloorDiv((int64_t{x} - view.OriginX) * view.ZoomDen, view.ZoomNum);
+            const int64_t py = gfx::FloorDiv((int64_t{y} - view.OriginY) * view.ZoomDen, view.ZoomNum);
+            if (px >= 0 && py >= 0 && px < map.Width && py < map.Height)
+                window.At(x, y) = map.At(static_cast<int>(px), static_cast<int>(py));
+        }
+    return window;
+}
+
+gfx::TView View(int32_t x, int32_t y, int32_t num, int32_t den)
+{
+    gfx::TView view;
+    view.OriginX = x;
+    view.OriginY = y;
+    view.ZoomNum = num;
+    view.ZoomDen = den;
+    return view;
+}
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string renderer = exact::RequestedRenderer();
+        if (renderer.empty() || !std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display and TMX_TEST_RENDERER (run under xvfb-run)";
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer.c_str());
+        FApplication.Start(FForm);
+        ASSERT_FALSE(FApplication.Terminated());
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(FForm.Handle(), &info));
+        FWindowId = std::to_string(info.info.x11.window);
+        Pump(300);
+    }
+    void TearDown() override
+    {
+        if (FForm.Handle())
+            FApplication.Finish(FForm);
+    }
+
+    void Pump(int milliseconds)
+    {
+        const uint64_t end = SDL_GetTicks64() + static_cast<uint64_t>(milliseconds);
+        while (SDL_GetTicks64() < end)
+            FApplication.ProcessMessages(FForm);
+    }
+    // Real X input through the X server's test extension, to the window under the pointer (moved
+    // relative to the window): the server queues it for the window's next turns.
+    void Xdotool(const std::string& arguments)
+    {
+        const std::string command = "xdotool " + arguments;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        Pump(150);
+    }
+    void MoveTo(int x, int y) { Xdotool("mousemove --window " + FWindowId + " " + std::to_string(x) + " " + std::to_string(y)); }
+    void Key(const std::string& key) { Xdotool("key " + key); }
+
+    // The window's client area as the X server holds it.
+    exact::Picture Screen()
+    {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(FForm.Handle(), &x, &y);
+        const std::string file = (FDir.Path() / "screen.png").string();
+        const std::string command = "import -window root -crop " + std::to_string(FForm.ClientWidth) + "x" +
+                                    std::to_string(FForm.ClientHeight) + "+" + std::to_string(x) + "+" +
+                                    std::to_string(y) + " +repage " + file;
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("import failed");
+        return exact::LoadPng(file);
+    }
+    // Pixels of the screen that differ from `want`, the controls' strips left out.
+    static exact::Difference Differ(const exact::Picture& got, const exact::Picture& want)
+    {
+        exact::Picture a = got;
+        exact::Picture b = want;
+        if (a.Width != b.Width || a.Height != b.Height)
+            return {1, 1, "the window is " + std::to_string(a.Width) + "x" + std::to_string(a.Height)};
+        for (exact::Picture* p : {&a, &b})
+            for (int y = 0; y < p->Height; ++y)
+                for (int x = 0; x < p->Width; ++x)
+                    if (y < ControlsStrip || y >= p->Height - StatusLine)
+                        p->At(x, y) = 0;
+        return exact::Compare(a, b, false);
+    }
+    // Waits until the window shows `want` (at most `milliseconds`); the last difference.
+    exact::Difference WaitFor(const exact::Picture& want, int milliseconds = 5000)
+    {
+        const uint64_t end = SDL_GetTicks64() + static_cast<uint64_t>(milliseconds);
+        exact::Difference difference;
+        do {
+            Pump(30);
+            difference = Differ(Screen(), want);
+        } while (difference.Count != 0 && SDL_GetTicks64() < end);
+        if (difference.Count != 0)
+            exact::SavePng(Screen(), "./viewer_window_failed.png");
+        return difference;
+    }
+    void ExpectShows(const TMapFixture& map, const gfx::TView& view, const char* after)
+    {
+        EXPECT_EQ(FForm.View(), view) << after;
+        const exact::Difference d = WaitFor(Expected(map.Picture, view, FForm.ClientWidth, FForm.ClientHeight));
+        EXPECT_EQ(d.Count, 0) << after << ": " << d.First;
+    }
+    void TypePath(const std::string& path)
+    {
+        MoveTo(300, 27);
+        Xdotool("click 1");
+        // Ctrl+A, so that what the field held goes with the first letter typed.
+        Xdotool("keydown ctrl");
+        Key("a");
+        Xdotool("keyup ctrl");
+        Xdotool("type --delay 1 '" + path + "'");
+        Key("Return");
+    }
+
+    testsupport::ScratchDir FDir;
+    CapturingMessages FMessages;
+    app::TApplication FApplication{FMessages};
+    app::TViewerParts FParts;
+    app::TMainFrm FForm{FApplication, FParts};
+    std::string FWindowId;
+};
+
+TEST_F(ViewerWindowTest, DragsWheelStepsKeysAndResizesMoveAndZoomThePictureExactly)
+{
+    const TMapFixture map = WriteMap(FDir.Path() / "maps", "field", 0);
+    TypePath(map.File);
+    Pump(200);
+    ASSERT_EQ(FForm.ShownFile(), map.File);
+    ExpectShows(map, View(0, 0, 1, 1), "typing the path");
+
+    MoveTo(400, 300);
+    Xdotool("mousedown 1");
+    MoveTo(420, 290);
+    MoveTo(437, 281);
+    Xdotool("mouseup 1");
+    ExpectShows(map, View(37, -19, 1, 1), "a drag by (37, -19)");
+
+    // Picture pixel (263, 219) under (300, 200) becomes 526 and 438 target pixels from the origin.
+    MoveTo(300, 200);
+    Xdotool("click 4");
+    ExpectShows(map, View(-226, -238, 2, 1), "a wheel step in at (300, 200)");
+
+    // At (500, 400): picture pixel (363, 319), at 1/2 181 and 159 target pixels from the origin.
+    MoveTo(500, 400);
+    Xdotool("click 5");
+    Xdotool("click 5");
+    ExpectShows(map, View(319, 241, 1, 2), "two wheel steps out at (500, 400)");
+
+    // A tile is 8 target pixels at 1/2; the view moves right and down, the picture left and up.
+    Key("Right");
+    Key("Down");
+    ExpectShows(map, View(311, 233, 1, 2), "the arrow keys");
+
+    // 640 x 480 fits 1080 x 715 at 1, not at 2: centred at ((1080 - 640) / 2, (715 - 480) / 2).
+    Key("f");
+    ExpectShows(map, View(220, 117, 1, 1), "F");
+    Key("1");
+    ExpectShows(map, View(0, 0, 1, 1), "1");
+
+    Xdotool("windowsize --sync " + FWindowId + " 800 600");
+    Pump(300);
+    ASSERT_EQ(FForm.ClientWidth, 800);
+    ASSERT_EQ(FForm.ClientHeight, 600);
+    ExpectShows(map, View(0, 0, 1, 1), "a resize");
+    Key("f");
+    ExpectShows(map, View(80, 60, 1, 1), "F in the resized window");
+    EXPECT_TRUE(FMessages.Shown.empty());
+}
+
+TEST_F(ViewerWindowTest, ADroppedMapIsShownABadOneLeavesThePixelsAndTellsWhy)
+{
+    const TMapFixture first = WriteMap(FDir.Path() / "one", "first", 0);
+    const TMapFixture second = WriteMap(FDir.Path() / "two", "second", 5);
+    TypePath(first.File);
+    ExpectShows(first, View(0, 0, 1, 1), "typing the path");
+
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(second.File.c_str());
+    drop.drop.windowID = SDL_GetWindowID(FForm.Handle());
+    SDL_PushEvent(&drop);
+    ExpectShows(second, View(0, 0, 1, 1), "dropping the second map");
+
+    const std::string bad = FDir.Write("bad.tmx", "<map width=\"3\"");
+    TypePath(bad);
+    std::string readersWords;
+    try {
+        tiled::TTiledMap().LoadFromTMX(bad);
+    } catch (const std::exception& e) {
+        readersWords = e.what();
+    }
+    EXPECT_EQ(FMessages.Shown, std::vector<std::string>{readersWords});
+    ExpectShows(second, View(0, 0, 1, 1), "a bad map typed");
+    EXPECT_EQ(FForm.ShownFile(), second.File);
+}
+
+TEST_F(ViewerWindowTest, RewritingTheTilesetImageChangesTheWindowWithinASecond)
+{
+    const std::filesystem::path folder = FDir.Path() / "maps";
+    const TMapFixture map = WriteMap(folder, "field", 3);
+    TypePath(map.File);
+    ExpectShows(map, View(0, 0, 1, 1), "typing the path");
+
+    // Written beside and moved over the old one, as image editors save.
+    const TMapFixture changed = WriteMap(FDir.Path() / "next", "field", 3, true);
+    std::filesystem::rename(FDir.Path() / "next/field.png", folder / "field.png");
+    const exact::Difference d = WaitFor(Expected(changed.Picture, View(0, 0, 1, 1), FForm.ClientWidth, FForm.ClientHeight), 1000);
+    EXPECT_EQ(d.Count, 0) << d.First;
+}
+
+} // namespace
