@@ -218,11 +218,11 @@ void DrawLayer(Canvas& canvas, const TTileSources& sources, const TLayer& layer)
 template <typename Canvas>
 void DrawTileLayers(Canvas& canvas, const TTileSources& sources)
 {
-    for (const TLayer& layer : sources.Map.Layers()) {
-        if (!layer.Visible || layer.LayerType == TLayerType::ltObjectGroup ||
-            layer.LayerType == TLayerType::ltImageLayer)
+    const std::vector<TLayer>& layers = sources.Map.Layers();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].LayerType != TLayerType::ltLayer || !ShownWithItsGroups(layers, i))
             continue;
-        DrawLayer(canvas, sources, layer);
+        DrawLayer(canvas, sources, layers[i]);
     }
 }
 

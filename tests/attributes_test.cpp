@@ -256,7 +256,8 @@ TEST(Attributes, KeywordsMatchExactly)
 {
     using O = TMapOrientation;
     ExpectKeywords<O>({{"isometric", O::moIsometric}, {"orthogonal", O::moOrthogonal}, {"staggered", O::moStaggered},
-                       {"Isometric", O::moStaggered}, {"hexagonal", O::moStaggered}, {" isometric", O::moStaggered},
+                       {"hexagonal", O::moHexagonal}, {"Isometric", O::moStaggered}, {"Hexagonal", O::moStaggered},
+                       {" isometric", O::moStaggered},
                        {"", O::moStaggered}, {Missing, O::moStaggered}},
                       O::moStaggered, [](const XmlNode& n, O& t) { return ReadAttrOrientation(n, "v", t); });
 
@@ -281,6 +282,15 @@ TEST(Attributes, KeywordsMatchExactly)
     ExpectKeywords<C>({{"gzip", C::ctGZip}, {"zlib", C::ctZLib}, {"zstd", C::ctZstd}, {"ZLIB", C::ctNone},
                        {"ZSTD", C::ctNone}, {"lz4", C::ctNone}, {Missing, C::ctNone}},
                       C::ctZLib, [](const XmlNode& n, C& t) { return ReadAttrCompression(n, "v", t, C::ctNone); });
+
+    using A = TStaggerAxis;
+    ExpectKeywords<A>({{"x", A::saX}, {"y", A::saY}, {"X", A::saY}, {"z", A::saY}, {"", A::saY}, {Missing, A::saY}},
+                      A::saX, [](const XmlNode& n, A& t) { return ReadAttrStaggerAxis(n, "v", t, A::saY); });
+
+    using I = TStaggerIndex;
+    ExpectKeywords<I>({{"odd", I::siOdd}, {"even", I::siEven}, {"Even", I::siOdd}, {"even ", I::siOdd},
+                       {Missing, I::siOdd}},
+                      I::siEven, [](const XmlNode& n, I& t) { return ReadAttrStaggerIndex(n, "v", t, I::siOdd); });
 }
 
 TEST(Attributes, TerrainListFillsFourCornersWithMinusOneForNoTerrain)

@@ -238,10 +238,38 @@ TEST_F(ControlTest, InvisibleLayersObjectGroupsAndImageLayersAreSkipped)
     }
 }
 
-TEST_F(ControlTest, IsometricAndStaggeredMapsLoadTheirImagesAndDrawNothing)
+// Each tile layer puts tile 1 in a cell of its own; only the layers whose groups are all visible
+// show theirs.
+TEST_F(ControlTest, ALayerIsDrawnOnlyWhereItAndEveryGroupAboveItAreVisible)
 {
     SavePicture(Small, "small.png");
-    for (const char* orientation : {"isometric", "staggered"}) {
+    const auto cellLayer = [](int cell, const testsupport::Attrs& extra = {}) {
+        std::vector<uint32_t> cells(6, 0);
+        cells[static_cast<std::size_t>(cell)] = 1;
+        return LayerElement(cells, extra);
+    };
+    const std::string body = TilesetElement(1, "small.png", Small) + cellLayer(0) +
+                             "<group name=\"shown\">" + cellLayer(1) + cellLayer(2, {{"visible", 0}}) +
+                             "<group name=\"hidden\" visible=\"0\">" + cellLayer(3) +
+                             "<group name=\"shown inside hidden\">" + cellLayer(4) + "</group></group></group>" +
+                             "<group name=\"last\">" + cellLayer(5) + "</group>";
+    const std::string map = scratch.Write("map.tmx", MapDocument(6, 1, 8, 8, body));
+    Scene scene(scratch, 48, 8);
+    scene.Control.LoadFromFile(map);
+    // Given cells, a group layer is still no tile layer.
+    for (tiled::TLayer& layer : TControlAccess::Map(scene.Control).Layers())
+        if (layer.LayerType == tiled::TLayerType::ltGroup)
+            layer.Data.Data = {1, 1, 1, 1, 1, 1};
+    scene.Render();
+    for (const int shown : {0, 1, 5})
+        EXPECT_TRUE(ShowsTile(scene.Target, shown * 8, 0, 8, 8, 0, 0)) << "cell " << shown;
+    EXPECT_EQ(scene.Target.CountOtherThan(0), 3 * 64);
+}
+
+TEST_F(ControlTest, IsometricStaggeredAndHexagonalMapsLoadTheirImagesAndDrawNothing)
+{
+    SavePicture(Small, "small.png");
+    for (const char* orientation : {"isometric", "staggered", "hexagonal"}) {
         SCOPED_TRACE(orientation);
         const std::string map = scratch.Write(
             "map.tmx",

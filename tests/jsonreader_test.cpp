@@ -131,7 +131,7 @@ TEST(JsonReader, ALayerKeepsOnlyWhatItsKindReads)
                            R"("type":"objectgroup"},{)" + everything + R"("type":"imagelayer"},
         {"type":"group","layers":[{"type":"tilelayer","name":"inside"}]},
         {"type":"objectgroup"},{"type":"imagelayer","image":"b.png","transparentcolor":"#ff00ff"}]})");
-    ASSERT_EQ(map.Layers().size(), 5u);
+    ASSERT_EQ(map.Layers().size(), 7u);
     const TLayer& tiles = map.Layers()[0];
     EXPECT_EQ(tiles.LayerType, TLayerType::ltLayer);
     EXPECT_EQ(tiles.Data.Data, (std::vector<int32_t>{5}));
@@ -160,11 +160,14 @@ TEST(JsonReader, ALayerKeepsOnlyWhatItsKindReads)
     EXPECT_EQ(image.Image.Trans, 0xFF0000FFu) << "the TMX image's default";
     EXPECT_EQ(image.X, 3);
     EXPECT_EQ(image.Y, 4);
-    // The group is skipped with the layer inside it; defaults where nothing is given.
-    EXPECT_EQ(map.Layers()[3].DrawOrder, TObjectsDrawOrder::odoTopDown);
-    EXPECT_EQ(map.Layers()[3].Opacity, 1.0f);
-    EXPECT_TRUE(map.Layers()[3].Visible);
-    EXPECT_EQ(map.Layers()[4].Image.Trans, 0xFFFF00FFu);
+    // The group, then the layer inside it; defaults where nothing is given.
+    EXPECT_EQ(map.Layers()[3].LayerType, TLayerType::ltGroup);
+    EXPECT_EQ(map.Layers()[4].Name, "inside");
+    EXPECT_EQ(map.Layers()[4].Parent, 3);
+    EXPECT_EQ(map.Layers()[5].DrawOrder, TObjectsDrawOrder::odoTopDown);
+    EXPECT_EQ(map.Layers()[5].Opacity, 1.0f);
+    EXPECT_TRUE(map.Layers()[5].Visible);
+    EXPECT_EQ(map.Layers()[6].Image.Trans, 0xFFFF00FFu);
 }
 
 TEST(JsonReader, ObjectsOfEveryKind)
@@ -187,16 +190,19 @@ TEST(JsonReader, ObjectsOfEveryKind)
     EXPECT_EQ(o[0].Y, -2.0f);
     EXPECT_EQ(o[0].Rotation, 45.0f);
     EXPECT_FALSE(o[0].Visible);
-    EXPECT_EQ(o[0].Primitive, TTileObjectPrimitive::topEllipse);
+    EXPECT_EQ(o[0].Primitive, TTileObjectPrimitive::topRectangle);
     EXPECT_TRUE(o[1].Visible);
     EXPECT_EQ(o[1].Primitive, TTileObjectPrimitive::topEllipse);
-    EXPECT_EQ(o[2].Primitive, TTileObjectPrimitive::topEllipse) << "a point has no shape of its own, as in TMX";
+    EXPECT_EQ(o[2].Primitive, TTileObjectPrimitive::topPoint);
     EXPECT_EQ(o[3].Primitive, TTileObjectPrimitive::topPoligon);
     ASSERT_EQ(o[3].Points.size(), 2u);
     EXPECT_EQ(o[3].Points[1].X, 32.5f);
     EXPECT_EQ(o[3].Points[1].Y, -1.0f);
     EXPECT_EQ(o[4].Primitive, TTileObjectPrimitive::topPolyLine);
     EXPECT_EQ(static_cast<uint32_t>(o[5].GId), 0x80000001u);
+    EXPECT_EQ(o[5].Primitive, TTileObjectPrimitive::topText);
+    EXPECT_EQ(o[5].Text.Text, "hi");
+    EXPECT_TRUE(o[5].Text.Wrap);
     EXPECT_EQ(o[6].Id, 7);
 }
 

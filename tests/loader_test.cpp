@@ -51,7 +51,7 @@ TEST(Loader, MissingOrUnreadableAttributesTakeTheirDefaults)
         const char* root;
     } cases[] = {
         {"<map/>"},
-        {R"(<map version="" orientation="hexagonal" renderorder="Right-Up" width="abc" height="1.5" tilewidth=""
+        {R"(<map version="" orientation="Hexagonal" renderorder="Right-Up" width="abc" height="1.5" tilewidth=""
              tileheight="2147483648" backgroundcolor="white"/>)"},
         {"<map>\n  <!-- nothing -->\n  text\n</map>"},
     };
@@ -99,12 +99,16 @@ TEST(Loader, ChildrenAreReadInDocumentOrderIntoOneLayerList)
     const struct {
         const char* name;
         TLayerType type;
-    } expected[] = {{"a", TLayerType::ltLayer}, {"b", TLayerType::ltObjectGroup}, {"c", TLayerType::ltLayer},
-                    {"d", TLayerType::ltImageLayer}};
-    ASSERT_EQ(map.Layers().size(), std::size(expected)) << "a group is skipped with all it holds";
+        int32_t parent;
+    } expected[] = {{"a", TLayerType::ltLayer, -1},      {"b", TLayerType::ltObjectGroup, -1},
+                    {"c", TLayerType::ltLayer, -1},      {"g", TLayerType::ltGroup, -1},
+                    {"inside", TLayerType::ltLayer, 3},  {"", TLayerType::ltImageLayer, 3},
+                    {"d", TLayerType::ltImageLayer, -1}};
+    ASSERT_EQ(map.Layers().size(), std::size(expected)) << "a group's layers follow it; unknown elements are skipped";
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(map.Layers()[i].Name, expected[i].name);
         EXPECT_EQ(map.Layers()[i].LayerType, expected[i].type) << expected[i].name;
+        EXPECT_EQ(map.Layers()[i].Parent, expected[i].parent) << expected[i].name;
     }
 }
 

@@ -99,7 +99,7 @@ TEST(Objects, ObjectAttributes)
     EXPECT_EQ(bare.GId, 0);
     EXPECT_EQ(bare.X, 0.0f);
     EXPECT_TRUE(bare.Visible);
-    EXPECT_EQ(bare.Primitive, TTileObjectPrimitive::topEllipse);
+    EXPECT_EQ(bare.Primitive, TTileObjectPrimitive::topRectangle) << "no shape child: a rectangle";
     EXPECT_TRUE(bare.Points.empty());
 
     const TTiledObject& odd = objects[2];
@@ -118,13 +118,16 @@ TEST(Objects, ShapeChildrenSetThePrimitiveAndPoints)
         TTileObjectPrimitive primitive;
         Points points;
     } cases[] = {
-        {"", TTileObjectPrimitive::topEllipse, {}},
+        {"", TTileObjectPrimitive::topRectangle, {}},
         {"<ellipse/>", TTileObjectPrimitive::topEllipse, {}},
-        {"<point/>", TTileObjectPrimitive::topEllipse, {}},
+        {"<point/>", TTileObjectPrimitive::topPoint, {}},
+        {"<text>t</text>", TTileObjectPrimitive::topText, {}},
+        {"<rectangle/>", TTileObjectPrimitive::topRectangle, {}},
         {R"(<polygon points="0,0 32,0 32,32"/>)", TTileObjectPrimitive::topPoligon, {{0, 0}, {32, 0}, {32, 32}}},
         {R"(<polyline points="0,0 10,5"/>)", TTileObjectPrimitive::topPolyLine, {{0, 0}, {10, 5}}},
         {R"(<polyline points="-1.5,2e1"/>)", TTileObjectPrimitive::topPolyLine, {{-1.5f, 20}}},
-        {R"(<Polygon points="1,1"/>)", TTileObjectPrimitive::topEllipse, {}},
+        {R"(<Polygon points="1,1"/>)", TTileObjectPrimitive::topRectangle, {}},
+        {R"(<ellipse/><point/>)", TTileObjectPrimitive::topPoint, {}},
         // The last shape decides; the points of every polygon and polyline are kept.
         {R"(<polygon points="1,2"/><ellipse/>)", TTileObjectPrimitive::topEllipse, {{1, 2}}},
         {R"(<polygon points="1,2"/><polyline points="3,4 5,6"/>)", TTileObjectPrimitive::topPolyLine, {{1, 2}, {3, 4}, {5, 6}}},
@@ -141,6 +144,117 @@ TEST(Objects, ShapeChildrenSetThePrimitiveAndPoints)
         const TTiledObject& object = map.Layers().at(0).Objects.at(0);
         EXPECT_EQ(object.Primitive, c.primitive) << c.children;
         EXPECT_EQ(object.Points, c.points) << c.children << ": points are stored as written";
+    }
+}
+
+struct ObjectKind {
+    const char* Tmx;  // the object element
+    const char* Json; // the object
+    TTileObjectPrimitive Primitive;
+    const char* Type;
+    const char* Template;
+};
+
+// Worked out from the editor's own export of such objects (point, text, ellipse written as their
+// members; a rectangle with none).
+TEST(Objects, KindsClassAndTemplateInBothFormats)
+{
+    using P = TTileObjectPrimitive;
+    const ObjectKind cases[] = {
+        {R"(<object type="area"/>)", R"({"type":"area"})", P::topRectangle, "area", ""},
+        {R"(<object><point/></object>)", R"({"point":true})", P::topPoint, "", ""},
+        {R"(<object><ellipse/></object>)", R"({"ellipse":true})", P::topEllipse, "", ""},
+        {R"(<object><text>hi</text></object>)", R"({"text":{"text":"hi"}})", P::topText, "", ""},
+        {R"(<object point="1"/>)", R"({"point":false,"ellipse":false})", P::topRectangle, "", ""},
+        // "class" as Tiled 1.9 writes it, where "type" is absent.
+        {R"(<object class="door"/>)", R"({"class":"door"})", P::topRectangle, "door", ""},
+        {R"(<object class="door" type="area"/>)", R"({"class":"door","type":"area"})", P::topRectangle, "area", ""},
+        {R"(<object type="area" class="door"/>)", R"({"type":"area","class":"door"})", P::topRectangle, "area", ""},
+        {R"(<object type="" class="door"/>)", R"({"type":"","class":"door"})", P::topRectangle, "", ""},
+    };
+    for (const ObjectKind& c : cases) {
+        for (const bool json : {false, true}) {
+            SCOPED_TRACE(json ? c.Json : c.Tmx);
+            ScratchDir dir;
+            TTiledMap map;
+            if (json)
+                map.LoadFromJSON(dir.Write("m.tmj", std::string(R"({"type":"map","layers":[{"type":"objectgroup","objects":[)") +
+                                                        c.Json + "]}]}"));
+            else
+                Load(map, dir, std::string("<objectgroup>") + c.Tmx + "</objectgroup>");
+            const TTiledObject& object = map.Layers().at(0).Objects.at(0);
+            EXPECT_EQ(object.Primitive, c.Primitive);
+            EXPECT_EQ(object.Type_, c.Type);
+            EXPECT_EQ(object.Template, c.Template);
+        }
+    }
+}
+
+struct TextCase {
+    const char* Tmx;
+    const char* Json;
+    TText Expected;
+};
+
+TEST(Objects, TextKeepsItsTextAndFontWithTheEditorsDefaults)
+{
+    TText defaults;
+    defaults.Text = "Hello\n world";
+    TText full;
+    full.Text = "x";
+    full.FontFamily = "Serif";
+    full.PixelSize = 20;
+    full.Wrap = true;
+    full.Color = 0x80FF0000u;
+    full.Bold = full.Italic = full.Underline = full.Strikeout = true;
+    full.Kerning = false;
+    full.HAlign = THorizontalAlignment::haJustify;
+    full.VAlign = TVerticalAlignment::vaBottom;
+    TText centred;
+    centred.Color = 0xFF00FF00u;
+    centred.HAlign = THorizontalAlignment::haCenter;
+    centred.VAlign = TVerticalAlignment::vaCenter;
+    TText unknown; // keywords that are none, and a size that is no integer, keep the defaults
+    unknown.Text = "u";
+    const TextCase cases[] = {
+        {"<text>Hello\n world</text>", R"({"text":"Hello\n world"})", defaults},
+        {R"(<text fontfamily="Serif" pixelsize="20" wrap="1" color="#80ff0000" bold="1" italic="1" underline="1"
+                  strikeout="1" kerning="0" halign="justify" valign="bottom">x</text>)",
+         R"({"bold":true,"color":"#80ff0000","fontfamily":"Serif","halign":"justify","italic":true,"kerning":false,
+             "pixelsize":20,"strikeout":true,"text":"x","underline":true,"valign":"bottom","wrap":true})",
+         full},
+        {R"(<text color="#00ff00" halign="center" valign="center"/>)", R"({"color":"#00ff00","halign":"center","valign":"center"})",
+         centred},
+        {R"(<text halign="Center" valign="middle" pixelsize="1.5">u</text>)",
+         R"({"halign":"Center","valign":"middle","pixelsize":1.5,"text":"u"})", unknown},
+    };
+    for (const TextCase& c : cases) {
+        for (const bool json : {false, true}) {
+            SCOPED_TRACE(json ? c.Json : c.Tmx);
+            ScratchDir dir;
+            TTiledMap map;
+            if (json)
+                map.LoadFromJSON(dir.Write("m.tmj", std::string(R"({"type":"map","layers":[{"type":"objectgroup","objects":[{"text":)") +
+                                                        c.Json + "}]}]}"));
+            else
+                Load(map, dir, std::string("<objectgroup><object>") + c.Tmx + "</object></objectgroup>");
+            const TTiledObject& object = map.Layers().at(0).Objects.at(0);
+            EXPECT_EQ(object.Primitive, TTileObjectPrimitive::topText);
+            const TText& t = object.Text;
+            const TText& e = c.Expected;
+            EXPECT_EQ(t.Text, e.Text);
+            EXPECT_EQ(t.FontFamily, e.FontFamily);
+            EXPECT_EQ(t.PixelSize, e.PixelSize);
+            EXPECT_EQ(t.Wrap, e.Wrap);
+            EXPECT_EQ(t.Color, e.Color);
+            EXPECT_EQ(t.Bold, e.Bold);
+            EXPECT_EQ(t.Italic, e.Italic);
+            EXPECT_EQ(t.Underline, e.Underline);
+            EXPECT_EQ(t.Strikeout, e.Strikeout);
+            EXPECT_EQ(t.Kerning, e.Kerning);
+            EXPECT_EQ(t.HAlign, e.HAlign);
+            EXPECT_EQ(t.VAlign, e.VAlign);
+        }
     }
 }
 

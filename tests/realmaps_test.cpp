@@ -231,7 +231,7 @@ TEST_F(RealMap, DesertZonesHaveEveryShape)
     ASSERT_EQ(zones.Objects.size(), 5u);
     const auto& o = zones.Objects;
     EXPECT_EQ(o[0].Name, "Camp");
-    EXPECT_EQ(o[0].Primitive, TTileObjectPrimitive::topEllipse); // a rectangle has no shape of its own
+    EXPECT_EQ(o[0].Primitive, TTileObjectPrimitive::topRectangle); // no shape child
     EXPECT_EQ((std::array{o[0].X, o[0].Y, o[0].Width, o[0].Height}), (std::array{224.0f, 0.0f, 160.0f, 96.0f}));
     EXPECT_EQ(PropsOf(o[0].Properties), (Props{{"safe", "true", "bool"}}));
     EXPECT_EQ(o[1].Type_, "water");
@@ -343,6 +343,7 @@ TEST_F(RealMap, TownObjectsOfEveryKind)
               (std::vector<std::string>{"Market square", "Fountain", "Player start", "Pond", "Guard patrol", "Oak",
                                                "Lamp", "Welcome", "Hidden stash", "Pine"}));
     EXPECT_EQ(PropsOf(o[2].Properties), (Props{{"facing", "south", ""}}));
+    EXPECT_EQ(o[2].Primitive, TTileObjectPrimitive::topPoint);
     EXPECT_EQ(o[3].Primitive, TTileObjectPrimitive::topPoligon);
     ASSERT_EQ(o[3].Points.size(), 8u);
     EXPECT_EQ(PointsOf(o[3]).back(), (std::pair<float, float>{0, 64}));
@@ -351,7 +352,12 @@ TEST_F(RealMap, TownObjectsOfEveryKind)
     EXPECT_EQ(static_cast<uint32_t>(o[5].GId), 49u);
     EXPECT_EQ(static_cast<uint32_t>(o[6].GId), 51u | M); // a mirrored tile object
     EXPECT_EQ(PropsOf(o[6].Properties), (Props{{"lit", "true", "bool"}}));
-    EXPECT_EQ(o[7].Primitive, TTileObjectPrimitive::topEllipse); // text is no shape the model knows
+    EXPECT_EQ(o[7].Primitive, TTileObjectPrimitive::topText);
+    EXPECT_EQ(o[7].Text.Text, "Welcome to Millbrook");
+    EXPECT_EQ(o[7].Text.PixelSize, 10);
+    EXPECT_TRUE(o[7].Text.Wrap);
+    EXPECT_EQ(o[7].Text.Color, 0xFF3A2A1Au);
+    EXPECT_EQ(o[7].Text.FontFamily, "sans-serif");
     EXPECT_TRUE(o[7].Points.empty());
     EXPECT_FALSE(o[8].Visible);
     EXPECT_EQ(o[8].Rotation, 45.0f);

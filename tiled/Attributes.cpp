@@ -100,6 +100,25 @@ std::optional<TMapOrientation> OrientationKeyword(std::string_view text)
         {"orthogonal", TMapOrientation::moOrthogonal},
         {"isometric", TMapOrientation::moIsometric},
         {"staggered", TMapOrientation::moStaggered},
+        {"hexagonal", TMapOrientation::moHexagonal},
+    };
+    return FindKeyword(text, keywords);
+}
+
+std::optional<TStaggerAxis> StaggerAxisKeyword(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, TStaggerAxis> keywords[] = {
+        {"x", TStaggerAxis::saX},
+        {"y", TStaggerAxis::saY},
+    };
+    return FindKeyword(text, keywords);
+}
+
+std::optional<TStaggerIndex> StaggerIndexKeyword(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, TStaggerIndex> keywords[] = {
+        {"odd", TStaggerIndex::siOdd},
+        {"even", TStaggerIndex::siEven},
     };
     return FindKeyword(text, keywords);
 }
@@ -171,6 +190,51 @@ bool ReadAttrCompression(const XmlNode& node, std::string_view name, TCompressio
 {
     target = def;
     return ReadKeyword(node, name, target, CompressionKeyword);
+}
+
+bool ReadAttrStaggerAxis(const XmlNode& node, std::string_view name, TStaggerAxis& target, TStaggerAxis def)
+{
+    target = def;
+    return ReadKeyword(node, name, target, StaggerAxisKeyword);
+}
+
+bool ReadAttrStaggerIndex(const XmlNode& node, std::string_view name, TStaggerIndex& target, TStaggerIndex def)
+{
+    target = def;
+    return ReadKeyword(node, name, target, StaggerIndexKeyword);
+}
+
+std::optional<THorizontalAlignment> HAlignKeyword(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, THorizontalAlignment> keywords[] = {
+        {"left", THorizontalAlignment::haLeft},
+        {"center", THorizontalAlignment::haCenter},
+        {"right", THorizontalAlignment::haRight},
+        {"justify", THorizontalAlignment::haJustify},
+    };
+    return FindKeyword(text, keywords);
+}
+
+std::optional<TVerticalAlignment> VAlignKeyword(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, TVerticalAlignment> keywords[] = {
+        {"top", TVerticalAlignment::vaTop},
+        {"center", TVerticalAlignment::vaCenter},
+        {"bottom", TVerticalAlignment::vaBottom},
+    };
+    return FindKeyword(text, keywords);
+}
+
+bool ReadAttrHAlign(const XmlNode& node, std::string_view name, THorizontalAlignment& target, THorizontalAlignment def)
+{
+    target = def;
+    return ReadKeyword(node, name, target, HAlignKeyword);
+}
+
+bool ReadAttrVAlign(const XmlNode& node, std::string_view name, TVerticalAlignment& target, TVerticalAlignment def)
+{
+    target = def;
+    return ReadKeyword(node, name, target, VAlignKeyword);
 }
 
 bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target)

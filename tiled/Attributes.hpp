@@ -25,6 +25,10 @@ bool ReadAttrOrientation(const XmlNode& node, std::string_view name, TMapOrienta
 bool ReadAttrRenderOrder(const XmlNode& node, std::string_view name, TMapRenderOrder& target);
 bool ReadAttrDrawOrder(const XmlNode& node, std::string_view name, TObjectsDrawOrder& target,
                        TObjectsDrawOrder def);
+bool ReadAttrStaggerAxis(const XmlNode& node, std::string_view name, TStaggerAxis& target, TStaggerAxis def);
+bool ReadAttrStaggerIndex(const XmlNode& node, std::string_view name, TStaggerIndex& target, TStaggerIndex def);
+bool ReadAttrHAlign(const XmlNode& node, std::string_view name, THorizontalAlignment& target, THorizontalAlignment def);
+bool ReadAttrVAlign(const XmlNode& node, std::string_view name, TVerticalAlignment& target, TVerticalAlignment def);
 // A terrain list "a,b,c,d". An empty piece, or a missing one, means "no terrain" and stores -1;
 // any other piece that is no integer raises ConvertError (earlier pieces stay stored).
 bool ReadAttrVector4(const XmlNode& node, std::string_view name, TVector4Integer& target);
@@ -40,5 +44,9 @@ std::optional<TMapRenderOrder> RenderOrderKeyword(std::string_view text);
 std::optional<TObjectsDrawOrder> DrawOrderKeyword(std::string_view text);
 std::optional<TEncodingType> EncodingKeyword(std::string_view text);
 std::optional<TCompressionType> CompressionKeyword(std::string_view text);
+std::optional<TStaggerAxis> StaggerAxisKeyword(std::string_view text);
+std::optional<TStaggerIndex> StaggerIndexKeyword(std::string_view text);
+std::optional<THorizontalAlignment> HAlignKeyword(std::string_view text);
+std::optional<TVerticalAlignment> VAlignKeyword(std::string_view text);
 
 } // namespace tiled

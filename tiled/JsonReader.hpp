@@ -61,6 +61,7 @@ private:
     // What a layer holds besides the model's fields until its "type", written after them, is known.
     struct TLayerParts {
         bool HasType = false;
+        bool HasLayers = false; // "layers": its children follow it in the map's list
         std::string_view Type;
         TDataMember Data;
         std::vector<TDataMember> ChunkData; // one per chunk of the layer's data
@@ -105,8 +106,11 @@ private:
     // A layer of any kind, told by its "type"; a tile's collision group is an object group
     // whatever its "type" says.
     enum class TLayerOf { Map, Tile };
-    void ReadLayer(JsonValue element, TLayerOf owner);
-    void FinishLayer(JsonValue element, TLayerOf owner, TLayerParts& parts);
+    // `parent`: the index of the group holding the layer, -1 for none; `depth`: how many hold it.
+    void ReadLayer(JsonValue element, TLayerOf owner, int32_t parent = -1, int depth = 0);
+    void FinishLayer(JsonValue element, TLayerOf owner, std::size_t index, TLayerParts& parts);
+    // Removes the layers from `first` on, read for an object that proved to hold none.
+    void DropLayersFrom(std::size_t first);
     static void ReadDataMember(JsonValue& value, TDataMember& member, std::vector<int32_t>& cells,
                                std::size_t& numberCells);
     void ReadChunks(JsonValue element, TData& data, TLayerParts& parts);
@@ -114,6 +118,7 @@ private:
     static void DecodeDataMember(TDataMember& member, TDataDecoder& decoder, bool base64, std::size_t expectedCells,
                                  std::vector<int32_t>& cells);
     void ReadObject(JsonValue element, TTiledObject& object);
+    void ReadText(JsonValue element, TText& text);
     void ReadPoints(JsonValue element, std::vector<TPoint2f>& points);
     void ReadProperties(JsonValue element, std::vector<TProperty>& list);
     void ReadProperty(JsonValue element, TProperty& property);

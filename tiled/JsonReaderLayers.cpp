@@ -1,10 +1,12 @@
 // JSON layers of every kind, told by their "type": tile layers with their cell data, object
-// groups with their objects, image layers; group layers are skipped with all they hold.
+// groups with their objects, image layers, and group layers with the layers they hold.
 
 #include "tiled/Attributes.hpp"
 #include "tiled/Decode.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FormatRules.hpp"
 #include "tiled/JsonReader.hpp"
+#include "tiled/Numbers.hpp"
 
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ std::optional<TLayerType> LayerTypeOf(std::string_view type)
         return TLayerType::ltObjectGroup;
     if (type == "imagelayer")
         return TLayerType::ltImageLayer;
+    if (type == "group")
+        return TLayerType::ltGroup;
     return std::nullopt;
 }
 
@@ -30,16 +34,29 @@ bool IsBase64(const TData& data) { return data.Encoding == TEncodingType::etBase
 
 // Every member is read as it comes, into the layer appended at the end of the map's list; what
 // its kind does not read is dropped once "type" has told the kind.
-void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
+void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner, int32_t parent, int depth)
 {
-    TLayer& layer = FMap.FLayers.emplace_back();
-    layer.Opacity = 1.0f;
-    layer.Visible = true;
+    const std::size_t index = FMap.FLayers.size();
+    TLayer* current = &FMap.FLayers.emplace_back();
+    current->Opacity = 1.0f;
+    current->Visible = true;
+    current->ParallaxX = current->ParallaxY = 1.0f;
+    current->Parent = parent;
     TLayerParts parts;
     for (JsonMember member : element.Fields()) {
         const std::string_view key = member.Key;
         JsonValue& value = member.Value;
-        if (key == "type") {
+        TLayer& layer = *current;
+        if (key == "layers" && owner == TLayerOf::Map) {
+            // A group's layers, read as they come, before its "type" is known: they follow the
+            // group in the list, and go again if it proves to be no group.
+            if (depth + 1 > MaxGroupDepth)
+                throw FormatError(GroupDepthError());
+            parts.HasLayers = true;
+            for (JsonValue child : value.Items())
+                ReadLayer(child, TLayerOf::Map, static_cast<int32_t>(index), depth + 1);
+            current = &FMap.FLayers[index];
+        } else if (key == "type") {
             parts.HasType = true;
             parts.Type = value.GetString();
         } else if (key == "name") {
@@ -54,8 +71,26 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
             ReadInt(value, layer.Y, 0);
         } else if (key == "offsetx") {
             ReadInt(value, layer.OffsetX, 0);
+            ReadFloat(value, layer.ExactOffsetX, 0.0f);
         } else if (key == "offsety") {
             ReadInt(value, layer.OffsetY, 0);
+            ReadFloat(value, layer.ExactOffsetY, 0.0f);
+        } else if (key == "id") {
+            ReadInt(value, layer.Id, 0);
+        } else if (key == "class") {
+            layer.Class = value.GetString();
+        } else if (key == "locked") {
+            layer.Locked = value.GetBool();
+        } else if (key == "tintcolor") {
+            layer.TintColor = ColorFromText(value.GetString()).value_or(0);
+        } else if (key == "parallaxx") {
+            ReadFloat(value, layer.ParallaxX, 1.0f);
+        } else if (key == "parallaxy") {
+            ReadFloat(value, layer.ParallaxY, 1.0f);
+        } else if (key == "repeatx") {
+            layer.RepeatX = value.GetBool();
+        } else if (key == "repeaty") {
+            layer.RepeatY = value.GetBool();
         } else if (key == "properties") {
             ReadProperties(value, layer.Properties);
         } else if (key == "propertytypes") {
@@ -84,28 +119,27 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner)
             ReadImageMember(member, layer.Image, parts.Image);
         }
     }
-    FinishLayer(element, owner, parts);
+    FinishLayer(element, owner, index, parts);
 }
 
-void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, TLayerParts& parts)
+void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, std::size_t index, TLayerParts& parts)
 {
     std::optional<TLayerType> type = TLayerType::ltObjectGroup;
     if (owner == TLayerOf::Map) {
         if (!parts.HasType)
             element.Raise("has no \"type\"");
-        if (parts.Type == "group") {
-            FMap.FLayers.pop_back(); // with the layers inside it, which were never read
-            return;
-        }
         type = LayerTypeOf(parts.Type);
         if (!type)
             throw FormatError("Unsupported layer type \"" + std::string(parts.Type) + "\"");
     }
-    TLayer& layer = FMap.FLayers.back();
+    if (parts.HasLayers && type != TLayerType::ltGroup)
+        DropLayersFrom(index + 1);
+    TLayer& layer = FMap.FLayers[index];
     layer.LayerType = *type;
     parts.Types.ApplyTo(layer.Properties);
     if (layer.LayerType != TLayerType::ltImageLayer) {
         layer.X = layer.Y = 0;
+        layer.RepeatX = layer.RepeatY = false;
         layer.Image = TImage();
     } else {
         FinishImage(layer.Image, parts.Image);
@@ -115,11 +149,18 @@ void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, TLayerParts&
     if (layer.LayerType == TLayerType::ltLayer) {
         layer.DrawOrder = TObjectsDrawOrder::odoIndex;
         ReadData(parts, layer.Data);
-    } else {
-        layer.Data = TData();
-        if (!parts.DrawOrderGiven)
-            layer.DrawOrder = TObjectsDrawOrder::odoTopDown;
+        return;
     }
+    layer.Data = TData();
+    if (layer.LayerType == TLayerType::ltGroup)
+        layer.DrawOrder = TObjectsDrawOrder::odoIndex; // a TMX group has no "draworder" either
+    else if (!parts.DrawOrderGiven)
+        layer.DrawOrder = TObjectsDrawOrder::odoTopDown;
+}
+
+void TJsonMapReader::DropLayersFrom(std::size_t first)
+{
+    FMap.FLayers.erase(FMap.FLayers.begin() + static_cast<std::ptrdiff_t>(first), FMap.FLayers.end());
 }
 
 // Cells as numbers are read at once; Base64 text waits for its encoding and compression. A
@@ -204,10 +245,13 @@ void TJsonMapReader::DecodeDataMember(TDataMember& member, TDataDecoder& decoder
         decoder.DecodeText(member.Text, expectedCells, cells);
 }
 
+// An object without a shape is a rectangle; with several, the last one decides.
 void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
 {
     object.Visible = true;
+    object.Primitive = TTileObjectPrimitive::topRectangle;
     TPropertyTypes types;
+    bool typeGiven = false;
     for (JsonMember member : element.Fields()) {
         const std::string_view key = member.Key;
         JsonValue& value = member.Value;
@@ -217,6 +261,19 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
             object.Name = value.GetString();
         } else if (key == "type") {
             object.Type_ = value.GetString();
+            typeGiven = true;
+        } else if (key == "class") {
+            // Written in place of "type" from Tiled 1.9 on.
+            if (!typeGiven)
+                object.Type_ = value.GetString();
+        } else if (key == "template") {
+            object.Template = value.GetString();
+        } else if (key == "point") {
+            if (value.GetBool())
+                object.Primitive = TTileObjectPrimitive::topPoint;
+        } else if (key == "text") {
+            object.Primitive = TTileObjectPrimitive::topText;
+            ReadText(value, object.Text);
         } else if (key == "x") {
             ReadFloat(value, object.X, 0.0f);
         } else if (key == "y") {
@@ -247,6 +304,39 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
         }
     }
     types.ApplyTo(object.Properties);
+}
+
+void TJsonMapReader::ReadText(JsonValue element, TText& text)
+{
+    text = TText();
+    for (JsonMember member : element.Fields()) {
+        const std::string_view key = member.Key;
+        JsonValue& value = member.Value;
+        if (key == "text")
+            text.Text = value.GetString();
+        else if (key == "fontfamily")
+            text.FontFamily = value.GetString();
+        else if (key == "pixelsize")
+            ReadInt(value, text.PixelSize, TText().PixelSize);
+        else if (key == "wrap")
+            text.Wrap = value.GetBool();
+        else if (key == "color")
+            text.Color = ColorFromText(value.GetString()).value_or(TText().Color);
+        else if (key == "bold")
+            text.Bold = value.GetBool();
+        else if (key == "italic")
+            text.Italic = value.GetBool();
+        else if (key == "underline")
+            text.Underline = value.GetBool();
+        else if (key == "strikeout")
+            text.Strikeout = value.GetBool();
+        else if (key == "kerning")
+            text.Kerning = value.GetBool();
+        else if (key == "halign")
+            text.HAlign = HAlignKeyword(value.GetString()).value_or(TText().HAlign);
+        else if (key == "valign")
+            text.VAlign = VAlignKeyword(value.GetString()).value_or(TText().VAlign);
+    }
 }
 
 // Strict, as the TMX reader converts a "points" text: a coordinate that is no float ends the load.

@@ -92,6 +92,7 @@ void TJsonMapReader::Adopt(TTiledMap& from, TTiledMap& to)
     to.FBackgroundColor = from.FBackgroundColor;
     to.FRenderOrder = from.FRenderOrder;
     to.FInfinite = from.FInfinite;
+    to.FParameters = std::move(from.FParameters);
     to.FTilesets = std::move(from.FTilesets);
     to.FProperties = std::move(from.FProperties);
     to.FLayers = std::move(from.FLayers);
@@ -103,6 +104,7 @@ void TJsonMapReader::ReadMap(JsonValue root)
     FMap.FWidth = FMap.FHeight = FMap.FTileWidth = FMap.FTileHeight = 0;
     FMap.FBackgroundColor = 0xFFFFFFFFu;
     FMap.FInfinite = false;
+    FMap.FParameters = TMapParameters();
     TPropertyTypes types;
     for (JsonMember member : root.Fields()) {
         const std::string_view key = member.Key;
@@ -130,6 +132,12 @@ void TJsonMapReader::ReadMap(JsonValue root)
             FMap.FInfinite = value.GetBool();
         } else if (key == "renderorder") {
             FMap.FRenderOrder = RenderOrderKeyword(value.GetString()).value_or(FMap.FRenderOrder);
+        } else if (key == "hexsidelength") {
+            ReadInt(value, FMap.FParameters.HexSideLength, 0);
+        } else if (key == "staggeraxis") {
+            FMap.FParameters.StaggerAxis = StaggerAxisKeyword(value.GetString()).value_or(TStaggerAxis::saY);
+        } else if (key == "staggerindex") {
+            FMap.FParameters.StaggerIndex = StaggerIndexKeyword(value.GetString()).value_or(TStaggerIndex::siOdd);
         } else if (key == "layers") {
             FRoot.HasLayers = true;
             for (JsonValue layer : value.Items())
@@ -152,7 +160,13 @@ void TJsonMapReader::MoveCollisionGroups(std::size_t first)
     const auto begin = layers.begin();
     std::rotate(begin + static_cast<std::ptrdiff_t>(FCollisionGroupsEnd), begin + static_cast<std::ptrdiff_t>(first),
                 layers.end());
-    FCollisionGroupsEnd += layers.size() - first;
+    // The map's layers read so far move on by as many places; so do the groups they name.
+    const std::size_t moved = layers.size() - first;
+    FCollisionGroupsEnd += moved;
+    for (std::size_t i = FCollisionGroupsEnd; i < layers.size(); ++i) {
+        if (layers[i].Parent >= 0)
+            layers[i].Parent += static_cast<int32_t>(moved);
+    }
 }
 
 // Tiled 1.2 and later write a list of {"name", "type", "value"}; older versions an object of

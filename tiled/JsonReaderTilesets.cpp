@@ -176,6 +176,7 @@ void TJsonMapReader::ReadTile(JsonValue element, TTile& tile)
         } else if (key == "objectgroup") {
             // The collision group joins the map's layers too, as the TMX reader has it.
             ReadLayer(member.Value, TLayerOf::Tile);
+            FMap.FLayers.back().IsTileCollisionGroup = true;
             tile.ObjectGroup.push_back(FMap.FLayers.back());
         } else {
             ReadImageMember(member, tile.Image, image);

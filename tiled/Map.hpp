@@ -106,6 +106,8 @@ private:
     // Appends a layer of `type` with the attributes every kind of layer has: name, opacity,
     // visibility and offsets.
     TLayer& AppendLayer(const XmlNode& element, TLayerType type);
+    void ReadLayerOfAnyKind(const XmlNode& element, int32_t parent, int depth);
+    void ReadGroup(const XmlNode& element, int depth);
     void ReadLayer(const XmlNode& element);
     // `expectedCells`: how many cells the data should hold by the map's size (0: not known).
     // Returns the cells decoded so far, `decodedBefore` (those of the layer's earlier `data`
@@ -116,6 +118,7 @@ private:
     void ReadImage(const XmlNode& element, TImage& image);
     void ReadObjectGroup(const XmlNode& element);
     void ReadObject(const XmlNode& element, TTiledObject& object);
+    void ReadText(const XmlNode& element, TText& text);
     void ParsePoints(std::string_view text, std::vector<TPoint2f>& points);
     void ReadImageLayer(const XmlNode& element);
     void ReadProperties(const XmlNode& element, std::vector<TProperty>& list);

@@ -24,4 +24,17 @@ int32_t TLayer::NewTiledObject()
     return static_cast<int32_t>(Objects.size() - 1);
 }
 
+bool ShownWithItsGroups(const std::vector<TLayer>& layers, std::size_t index)
+{
+    // Parents lie before their children, so the walk ends; a malformed list cannot make it loop.
+    for (;;) {
+        const TLayer& layer = layers[index];
+        if (!layer.Visible)
+            return false;
+        if (layer.Parent < 0 || static_cast<std::size_t>(layer.Parent) >= index)
+            return true;
+        index = static_cast<std::size_t>(layer.Parent);
+    }
+}
+
 } // namespace tiled

@@ -5,6 +5,7 @@
 #include "tiled/Geometry.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -189,6 +190,10 @@ struct TLayer {
     // Appends an object with every field at its initial value; returns its index.
     int32_t NewTiledObject();
 };
+
+// Whether the layer at `index` is shown: it and every group above it are visible, as the editor
+// has it. A `Parent` that is not an earlier layer of the list counts as none.
+bool ShownWithItsGroups(const std::vector<TLayer>& layers, std::size_t index);
 
 struct TFrame {
     int32_t TileId = 0;

@@ -39,7 +39,8 @@ void RequireKnownFormat(const XmlNode& element, const TData& data)
 } // namespace
 
 // The type is set before anything is read. An image layer reads its position between its
-// visibility and its offsets.
+// visibility and its offsets. The fields past the offsets are read in the order the editor
+// writes their attributes, which the attribute lookup walks fastest.
 TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
 {
     TLayer& layer = FLayers.emplace_back();
@@ -53,6 +54,18 @@ TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
     }
     ReadAttrInt(element, "offsetx", layer.OffsetX, 0);
     ReadAttrInt(element, "offsety", layer.OffsetY, 0);
+    ReadAttrInt(element, "id", layer.Id, 0);
+    ReadAttr(element, "class", layer.Class);
+    ReadAttrBool(element, "locked", layer.Locked, false);
+    ReadAttrColor(element, "tintcolor", layer.TintColor, 0);
+    ReadAttrFloat(element, "offsetx", layer.ExactOffsetX, 0.0f);
+    ReadAttrFloat(element, "offsety", layer.ExactOffsetY, 0.0f);
+    ReadAttrFloat(element, "parallaxx", layer.ParallaxX, 1.0f);
+    ReadAttrFloat(element, "parallaxy", layer.ParallaxY, 1.0f);
+    if (layer.LayerType == TLayerType::ltImageLayer) {
+        ReadAttrBool(element, "repeatx", layer.RepeatX, false);
+        ReadAttrBool(element, "repeaty", layer.RepeatY, false);
+    }
     return layer;
 }
 
@@ -143,11 +156,14 @@ void TTiledMap::ReadObjectGroup(const XmlNode& element)
     }
 }
 
+// An object without a shape child is a rectangle; with several, the last one decides.
 void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
 {
     ReadAttrInt(element, "id", object.Id, 0);
     ReadAttr(element, "name", object.Name);
-    ReadAttr(element, "type", object.Type_);
+    // The editor wrote "class" in place of "type" from version 1.9 on.
+    if (!ReadAttr(element, "type", object.Type_))
+        ReadAttr(element, "class", object.Type_);
     ReadAttrFloat(element, "x", object.X, 0.0f);
     ReadAttrFloat(element, "y", object.Y, 0.0f);
     ReadAttrFloat(element, "width", object.Width, 0.0f);
@@ -155,12 +171,19 @@ void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
     ReadAttrFloat(element, "rotation", object.Rotation, 0.0f);
     ReadAttrTileId(element, "gid", object.GId, 0);
     ReadAttrBool(element, "visible", object.Visible, true);
+    ReadAttr(element, "template", object.Template);
+    object.Primitive = TTileObjectPrimitive::topRectangle;
     for (const XmlNode child : element.Children()) {
         const std::string_view name = child.Name();
         if (name == "properties") {
             ReadProperties(child, object.Properties);
         } else if (name == "ellipse") {
             object.Primitive = TTileObjectPrimitive::topEllipse;
+        } else if (name == "point") {
+            object.Primitive = TTileObjectPrimitive::topPoint;
+        } else if (name == "text") {
+            object.Primitive = TTileObjectPrimitive::topText;
+            ReadText(child, object.Text);
         } else if (name == "polygon" || name == "polyline") {
             object.Primitive = name == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
             // The text goes to ParsePoints straight from the document, empty when absent.
@@ -169,6 +192,27 @@ void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
             ReadImage(child, object.Image);
         }
     }
+}
+
+// Every attribute the element leaves out keeps the editor's default, which the record holds.
+void TTiledMap::ReadText(const XmlNode& element, TText& text)
+{
+    text = TText();
+    std::string scratch;
+    text.Text = element.Text(scratch);
+    const TText defaults;
+    if (!ReadAttr(element, "fontfamily", text.FontFamily))
+        text.FontFamily = defaults.FontFamily;
+    ReadAttrInt(element, "pixelsize", text.PixelSize, defaults.PixelSize);
+    ReadAttrBool(element, "wrap", text.Wrap, defaults.Wrap);
+    ReadAttrColor(element, "color", text.Color, defaults.Color);
+    ReadAttrBool(element, "bold", text.Bold, defaults.Bold);
+    ReadAttrBool(element, "italic", text.Italic, defaults.Italic);
+    ReadAttrBool(element, "underline", text.Underline, defaults.Underline);
+    ReadAttrBool(element, "strikeout", text.Strikeout, defaults.Strikeout);
+    ReadAttrBool(element, "kerning", text.Kerning, defaults.Kerning);
+    ReadAttrHAlign(element, "halign", text.HAlign, defaults.HAlign);
+    ReadAttrVAlign(element, "valign", text.VAlign, defaults.VAlign);
 }
 
 void TTiledMap::ParsePoints(std::string_view text, std::vector<TPoint2f>& points)

@@ -131,6 +131,7 @@ void TTiledMap::ReadTile(const XmlNode& element, TTile& tile)
         } else if (name == "objectgroup") {
             // The collision group joins the map's layers too, where the tileset stands.
             ReadObjectGroup(child);
+            FLayers.back().IsTileCollisionGroup = true;
             tile.ObjectGroup.push_back(FLayers.back());
         }
     }

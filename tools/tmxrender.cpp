@@ -7,6 +7,8 @@
 #include "gfx/Device.hpp"
 #include "gfx/Surface.hpp"
 #include "render/Control.hpp"
+#include "render/TiledRenderer.hpp"
+#include "tools/PngStream.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/MapFormat.hpp"
@@ -33,6 +35,7 @@ struct Arguments {
     tiled::TMapFormat Format = tiled::TMapFormat::mfTMX;
     std::string Output;
     std::optional<std::string> AssetRoot;
+    bool LikeViewer = false;
 };
 
 std::optional<Arguments> ParseArguments(int argc, char** argv)
@@ -43,6 +46,8 @@ std::optional<Arguments> ParseArguments(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--asset-root" && i + 1 < argc)
             args.AssetRoot = argv[++i];
+        else if (arg == "--like-viewer")
+            args.LikeViewer = true;
         else if (arg.starts_with("--") || positional == 2)
             return std::nullopt;
         else
@@ -211,16 +216,90 @@ void SavePng(SDL_Surface* picture, const std::string& output)
     }
 }
 
+// The folder images are looked up under, with the separator the map control's asset root ends in.
+std::string AssetRootOf(const Arguments& args)
+{
+    const std::string folder = tiled::ExtractFilePath(args.Map);
+    std::string root = args.AssetRoot.value_or(folder.empty() ? "." : folder);
+    if (root.empty() || (root.back() != '\\' && root.back() != '/'))
+        root += '\\';
+    return root;
+}
+
+void CheckPictureSize(int64_t width, int64_t height)
+{
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0)
+        throw tiled::Error("The map is " + size + " pixels: nothing to render");
+    if (width > INT32_MAX || height > INT32_MAX)
+        throw tiled::Error("The map is " + size + " pixels: too large to render");
+}
+
+// Rows drawn at a time: a band of about 16 MiB, so that the picture is never whole in memory.
+constexpr int64_t BandBytes = int64_t{16} << 20;
+
+// The picture the Tiled editor exports, drawn by the renderer that draws as it does, band by band
+// of rows, each written to the file once drawn. Written under another name first, so a failed write
+// leaves no file under the asked name.
+void RenderLikeTiled(const Arguments& args)
+{
+    auto map = std::make_unique<tiled::TTiledMap>();
+    tiled::LoadMap(*map, args.Map, args.Format);
+    const tiled::TPictureFrame frame = tiled::PictureFrameOf(*map);
+    CheckPictureSize(frame.Width, frame.Height);
+    const int64_t bandRows = std::clamp<int64_t>(BandBytes / (frame.Width * 4), 1, frame.Height);
+    const SurfacePtr band = MakeTransparentPicture({0, 0, frame.Width, bandRows});
+    const auto device = gfx::CreateSurfaceDevice(band.get());
+    if (!device->Initialize())
+        throw tiled::Error(std::string("Cannot render with SDL's software renderer: ") + SDL_GetError());
+    const auto canvas = gfx::CreateCanvas(*device);
+    if (!canvas->Initialize())
+        throw tiled::Error("Cannot make the canvas");
+    tiled::TTiledRenderer renderer(*device);
+    renderer.Load(std::move(map), AssetRootOf(args));
+    const std::string partial = args.Output + ".partial";
+    try {
+        tools::TPngStream png(partial, static_cast<uint32_t>(frame.Width), static_cast<uint32_t>(frame.Height));
+        const auto* pixels = static_cast<const uint32_t*>(band->pixels);
+        const int pitch = band->pitch / 4;
+        for (int64_t top = 0; top < frame.Height; top += bandRows) {
+            const auto rows = static_cast<int32_t>(std::min(bandRows, frame.Height - top));
+            if (top > 0)
+                SDL_FillRect(band.get(), nullptr, 0);
+            canvas->BeginScene();
+            renderer.Render(*canvas, {0, static_cast<int32_t>(-top), 1, 1}, static_cast<int32_t>(frame.Width), rows);
+            canvas->EndScene();
+            SDL_RenderFlush(device->Renderer());
+            png.WriteRows(pixels, rows, pitch);
+        }
+        png.Finish();
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, args.Output, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
+        throw tiled::FileError("Cannot write " + args.Output + ": " + error.message());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::optional<Arguments> args = ParseArguments(argc, argv);
     if (!args) {
-        std::fprintf(stderr, "usage: tmxrender MAP OUT.png [--asset-root DIR]\n");
+        std::fprintf(stderr, "usage: tmxrender MAP OUT.png [--asset-root DIR] [--like-viewer]\n");
         return 1;
     }
     try {
+        if (!args->LikeViewer) {
+            RenderLikeTiled(*args);
+            return 0;
+        }
         const PictureArea area = MeasureMap(*args);
         const SurfacePtr picture = MakeTransparentPicture(area);
         DrawMap(picture.get(), area, *args);

@@ -1,0 +1,107 @@
+#include "tools/PngStream.hpp"
+
+#include "tiled/Errors.hpp"
+
+#include <png.h>
+
+#include <bit>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+namespace tools {
+
+namespace {
+
+// Chosen by measurement on maps of 0.4 to 150 megapixels (see the README): zlib's level 1 with
+// the Up filter writes pixel-art pictures 3 to 5 times as fast as the default level and filters,
+// for files a fifth to a half larger.
+constexpr int CompressionLevel = 1;
+constexpr int Filter = PNG_FILTER_UP;
+
+} // namespace
+
+struct TPngStream::TState {
+    std::string FileName;
+    std::FILE* File = nullptr;
+    png_structp Png = nullptr;
+    png_infop Info = nullptr;
+    std::string Error;
+
+    [[noreturn]] void Fail(const std::string& what) const
+    {
+        throw tiled::FileError("Cannot write " + FileName + ": " + what);
+    }
+};
+
+namespace {
+
+void OnError(png_structp png, png_const_charp message)
+{
+    auto* state = static_cast<TPngStream::TState*>(png_get_error_ptr(png));
+    state->Error = message ? message : "libpng error";
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+} // namespace
+
+TPngStream::TPngStream(const std::string& fileName, uint32_t width, uint32_t height)
+    : FState(std::make_unique<TState>())
+{
+    TState& s = *FState;
+    s.FileName = fileName;
+    s.File = std::fopen(fileName.c_str(), "wb");
+    if (!s.File)
+        s.Fail(std::strerror(errno));
+    s.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnWarning);
+    s.Info = s.Png ? png_create_info_struct(s.Png) : nullptr;
+    if (!s.Info)
+        s.Fail("out of memory");
+    if (setjmp(png_jmpbuf(s.Png)))
+        s.Fail(s.Error);
+    png_init_io(s.Png, s.File);
+    png_set_compression_level(s.Png, CompressionLevel);
+    png_set_filter(s.Png, PNG_FILTER_TYPE_BASE, Filter);
+    png_set_IHDR(s.Png, s.Info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(s.Png, s.Info);
+    // 0xAARRGGBB in memory is B, G, R, A on a little-endian machine, A, R, G, B on a big-endian one.
+    if constexpr (std::endian::native == std::endian::little)
+        png_set_bgr(s.Png);
+    else
+        png_set_swap_alpha(s.Png);
+}
+
+TPngStream::~TPngStream()
+{
+    if (FState->Png)
+        png_destroy_write_struct(&FState->Png, FState->Info ? &FState->Info : nullptr);
+    if (FState->File)
+        std::fclose(FState->File);
+}
+
+void TPngStream::WriteRows(const uint32_t* pixels, int count, int pitch)
+{
+    TState& s = *FState;
+    if (setjmp(png_jmpbuf(s.Png)))
+        s.Fail(s.Error);
+    for (int row = 0; row < count; ++row)
+        png_write_row(s.Png, reinterpret_cast<png_const_bytep>(pixels + static_cast<std::ptrdiff_t>(row) * pitch));
+}
+
+void TPngStream::Finish()
+{
+    TState& s = *FState;
+    if (setjmp(png_jmpbuf(s.Png)))
+        s.Fail(s.Error);
+    png_write_end(s.Png, s.Info);
+    std::FILE* file = s.File;
+    s.File = nullptr;
+    if (std::fclose(file) != 0)
+        s.Fail(std::strerror(errno));
+}
+
+} // namespace tools
