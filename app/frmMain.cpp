@@ -70,6 +70,12 @@ TMainFrm::TMainFrm(TApplication& application, TViewerParts& parts) : TForm(appli
     MapPath.Hint = "Map to open (TMX or JSON): type its path, press Enter";
     MapPath.OnEnter = [this] { OpenMap(MapPath.Text); };
     AddEdit(MapPath);
+
+    DrawAsTiled.Left = 529;
+    DrawAsTiled.Top = 17;
+    DrawAsTiled.Text = "Draw as Tiled";
+    DrawAsTiled.OnChange = [this] { PrepareRenderer(); };
+    AddCheckBox(DrawAsTiled);
     OnDropFile = [this](const std::string& fileName) { OpenMap(fileName); };
     OnPanels = [this](std::vector<TControlRect>& taken) { DrawPanels(taken); };
     OnMouseDown = [this](int x, int y) { MouseDown(x, y); };
@@ -128,6 +134,7 @@ void TMainFrm::FailStart(const char* message)
 void TMainFrm::FormDestroy()
 {
     FShown = nullptr;
+    FRenderer.reset();
     FFrameClock.reset();
     FEngineTimer.reset();
     FOpenedControl.reset();
@@ -205,7 +212,28 @@ void TMainFrm::Show(tiled::TTiledMapControl* control, const std::string& fileNam
     }
     FLayerChoices.Reset(control->Map(), keepView);
     FDescription = control->Map().Active() ? DescribeMap(control->Map(), FileNameOf(fileName)) : std::string();
+    FRenderer.reset();
+    PrepareRenderer();
     FollowShownFiles();
+}
+
+void TMainFrm::PrepareRenderer()
+{
+    if (!DrawAsTiled.Checked || !FShown || !FShown->Map().Active()) {
+        FRenderer.reset();
+        return;
+    }
+    if (FRenderer)
+        return;
+    auto renderer = std::make_unique<tiled::TTiledRenderer>(*FEngineDevice);
+    const std::string file = tiled::NativePath(FShownFile);
+    try {
+        renderer->LoadFromFile(file, tiled::DetectMapFormat(file), tiled::NativePath(FShown->AssetRoot()));
+    } catch (...) {
+        FReloadError = MessageOf(std::current_exception());
+        return;
+    }
+    FRenderer = std::move(renderer);
 }
 
 void TMainFrm::DrawPanels(std::vector<TControlRect>& taken)
@@ -267,8 +295,29 @@ void TMainFrm::DrawScene()
 {
     if (!FShown)
         return;
+    if (FRenderer) {
+        DrawAsTiledEditorDoes();
+        return;
+    }
     FEngineCanvas->SetView(FView);
     FShown->Render();
+    FEngineCanvas->SetView({});
+}
+
+// The background is the map's own colour where it has one (the window's otherwise), put down
+// before the canvas draws over it.
+void TMainFrm::DrawAsTiledEditorDoes()
+{
+    const uint32_t background = FRenderer->Map().BackgroundColor();
+    if ((background >> 24) != 0) {
+        SDL_Renderer* renderer = FEngineDevice->Renderer();
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background >> 16), static_cast<Uint8>(background >> 8),
+                               static_cast<Uint8>(background), static_cast<Uint8>(background >> 24));
+        SDL_RenderFillRect(renderer, nullptr);
+        SDL_RenderFlush(renderer);
+    }
+    FRenderer->Render(*FEngineCanvas, FView, ClientWidth, ClientHeight, FLayerChoices.Overrides());
     FEngineCanvas->SetView({});
 }
 
@@ -327,6 +376,10 @@ void TMainFrm::KeyDown(SDL_Keycode key)
 
 TPictureRect TMainFrm::ShownPicture() const
 {
+    if (FRenderer) {
+        const tiled::TPictureFrame frame = FRenderer->Frame();
+        return {0, 0, frame.Width, frame.Height};
+    }
     return FShown && FShown->Map().Active() ? MapPicture(FShown->Map()) : TPictureRect{};
 }
 

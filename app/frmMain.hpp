@@ -19,6 +19,7 @@
 #include "app/ViewerParts.hpp"
 #include "gfx/Timer.hpp"
 #include "render/Control.hpp"
+#include "render/TiledRenderer.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,9 @@ public:
 
     TButton Button2;
     TEdit MapPath;
+    // Off: the map control draws the shown map. On: the renderer that draws as the Tiled editor
+    // does, on the map's background colour.
+    TCheckBox DrawAsTiled;
     TTimer SysTimer;
 
     void FormCreate();
@@ -74,6 +78,10 @@ private:
     void MouseWheel(int x, int y, int steps);
     void KeyDown(SDL_Keycode key);
     TPictureRect ShownPicture() const;
+    // Loads the shown map into the renderer when "Draw as Tiled" asks for it; a failure says why
+    // in the window and leaves the map control drawing.
+    void PrepareRenderer();
+    void DrawAsTiledEditorDoes();
 
     TViewerParts& FParts;
     std::unique_ptr<TGraphicsBridge> FFMBridge;
@@ -101,6 +109,7 @@ private:
     int FDragX = 0;
     int FDragY = 0;
     gfx::TView FDragView;
+    std::unique_ptr<tiled::TTiledRenderer> FRenderer; // of the shown map, while DrawAsTiled is on
     std::string FDescription; // of the shown map, for the line at the bottom
 };
 

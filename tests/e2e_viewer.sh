@@ -26,10 +26,10 @@ renderer=${5:-software}
 readonly CLIENT_W=1080 CLIENT_H=715
 readonly BUTTON="97x22+16+16"          # the button's rectangle in the client area, WxH+X+Y
 readonly BUTTON_BOX="16,16 112,37"     # the same, as corners for ImageMagick's -draw
-readonly CONTROLS="505x22+16+16"       # the button and the path field beside it, before a map
-# What covers the map once it is shown: the button and the field, the closed layers panel at the
+readonly CONTROLS="626x22+16+16"       # the button, the path field and the checkbox beside it, before a map
+# What covers the map once it is shown: the button, the field and the checkbox, the closed layers panel at the
 # top right, the line along the bottom.
-readonly COVERS=("16,16 520,37" "784,16 1063,47" "0,693 1079,714")
+readonly COVERS=("16,16 641,37" "784,16 1063,47" "0,693 1079,714")
 readonly BACKGROUND=white              # the window's own background under the map
 readonly TRIES=60                      # half-second polls; the sanitizer build is slow
 readonly BACKGROUND_ARGB=0xFFFFFFFF
@@ -91,7 +91,7 @@ differing_in_button() {
   compare -fuzz "$FUZZ" -metric AE "$artifacts/a.png" "$artifacts/b.png" null: 2>&1 || true
 }
 
-# Before the click: nothing but the background, the button and the field beside it.
+# Before the click: nothing but the background and the controls beside the button.
 for ((i = 0; ; i++)); do
   screenshot "$artifacts/before.png"
   box=$(convert "$artifacts/before.png" -format "%@" info: 2>/dev/null)

@@ -80,6 +80,12 @@ TEST(MapInfo, PixelSizeOfEachOrientationAsTiledLaysItOut)
     const Case cases[] = {
         {R"(orientation="orthogonal")", 48, 48, "m.tmx: orthogonal, 3 × 3 cells, 48 × 48 pixels, tiles 16 × 16, 2 tilesets"},
         {R"(orientation="isometric")", 48, 48, "m.tmx: isometric, 3 × 3 cells, 48 × 48 pixels, tiles 16 × 16, 2 tilesets"},
+        {R"(orientation="staggered" staggeraxis="y" staggerindex="odd")", 56, 32,
+         "m.tmx: staggered, 3 × 3 cells, 56 × 32 pixels, tiles 16 × 16, 2 tilesets"},
+        {R"(orientation="hexagonal" hexsidelength="6" staggeraxis="y" staggerindex="odd")", 56, 38,
+         "m.tmx: hexagonal, 3 × 3 cells, 56 × 38 pixels, tiles 16 × 16, 2 tilesets"},
+        {R"(orientation="hexagonal" hexsidelength="6" staggeraxis="x" staggerindex="even")", 38, 56,
+         "m.tmx: hexagonal, 3 × 3 cells, 38 × 56 pixels, tiles 16 × 16, 2 tilesets"},
     };
     testsupport::ScratchDir dir;
     for (const Case& c : cases) {
