@@ -20,6 +20,7 @@ int main(int argc, char** argv)
         mktestdata::WriteDungeon(root);
         mktestdata::WriteIslands(root);
         mktestdata::WriteFrontier(root);
+        mktestdata::WriteViewerMaps(root);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mktestdata: %s\n", e.what());

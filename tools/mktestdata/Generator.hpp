@@ -29,6 +29,8 @@ void WriteTown(const std::filesystem::path& root);
 void WriteDungeon(const std::filesystem::path& root);
 void WriteIslands(const std::filesystem::path& root);
 void WriteFrontier(const std::filesystem::path& root);
+// The maps under viewer/, for looking at the viewer.
+void WriteViewerMaps(const std::filesystem::path& root);
 // The tilesets shared by several maps, each a TSX file with its image beside it.
 void WriteSharedTilesets(const std::filesystem::path& root);
 
