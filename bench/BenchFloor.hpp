@@ -1,8 +1,9 @@
 #pragma once
-// The floor the map reader is measured against: the same job done with the same building blocks
-// (one read of the file, pugixml parsing in place, zlib, zstd) and nothing else, written plainly
-// and fast: Base64 four characters at a time, decompressing in one call into a list of the size
-// the layer (zlib, gzip) or the frame (zstd) gives.
+// The floor the map reader is measured against: the same job done with the best building blocks
+// (one read of the file, pugixml parsing in place, libdeflate for zlib and gzip, zstd) and nothing
+// else, written plainly and fast: CSV sized once by its commas, Base64 eight characters at a step
+// through tables, decompressing in one call into a list of the size the layer (zlib, gzip) or the
+// frame (zstd) gives, with decompressors kept from one load to the next.
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <memory>
+#include <new>
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
@@ -19,7 +22,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
 #include <zstd.h>
 
 namespace benchfloor {
@@ -67,21 +69,72 @@ inline uint32_t ParseUnsigned(const char*& p)
     return static_cast<uint32_t>(value);
 }
 
+// Byte-wide tallies over blocks of at most 255 x 16 bytes, which the compiler keeps in vector
+// registers; std::count widens every byte to 64 bits.
+inline std::size_t CountCommas(const char* p, std::size_t length)
+{
+    std::size_t total = 0;
+    while (length >= 16) {
+        const std::size_t block = std::min<std::size_t>(length / 16, 255) * 16;
+        unsigned char tally[16] = {};
+        for (std::size_t i = 0; i < block; i += 16) {
+            for (std::size_t k = 0; k < 16; ++k)
+                tally[k] = static_cast<unsigned char>(tally[k] + (p[i + k] == ','));
+        }
+        for (const unsigned char t : tally)
+            total += t;
+        p += block;
+        length -= block;
+    }
+    for (std::size_t i = 0; i < length; ++i)
+        total += p[i] == ',';
+    return total;
+}
+
+inline bool IsBlank(char c) { return c == '\n' || c == ' ' || c == '\r'; }
+
+inline const char* SkipBlanks(const char* p)
+{
+    while (IsBlank(*p))
+        ++p;
+    return p;
+}
+
+inline unsigned DigitAt(const char* p) { return static_cast<unsigned char>(*p) - unsigned{'0'}; }
+
+// The list is sized once by the commas. Each piece is up to ten digits, blanks around them taken
+// only where the character is no digit or comma; one piece is stored per comma and one more, so
+// the stores stay inside the list.
 inline void DecodeCsv(const char* text, std::vector<uint32_t>& cells)
 {
     const std::size_t length = std::strlen(text);
-    cells.reserve(static_cast<std::size_t>(std::count(text, text + length, ',')) + 1);
-    for (const char* p = text;;) {
-        while (*p == ' ' || *p == '\n' || *p == '\r')
-            ++p;
-        cells.push_back(ParseUnsigned(p));
-        while (*p == ' ' || *p == '\n' || *p == '\r')
-            ++p;
-        if (*p == 0)
-            return;
-        if (*p++ != ',')
-            throw std::runtime_error("bad CSV");
+    cells.resize(CountCommas(text, length) + 1);
+    uint32_t* out = cells.data();
+    const char* p = text;
+    for (;;) {
+        unsigned digit = DigitAt(p);
+        if (digit > 9) {
+            p = SkipBlanks(p);
+            digit = DigitAt(p);
+            if (digit > 9)
+                throw std::runtime_error("bad CSV cell");
+        }
+        const char* const first = p;
+        uint64_t value = digit;
+        while ((digit = DigitAt(++p)) <= 9)
+            value = value * 10 + digit;
+        if (p - first >= 10 && (p - first > 10 || value > 0xFFFFFFFFull))
+            throw std::runtime_error("cell value out of range");
+        *out++ = static_cast<uint32_t>(value);
+        if (*p != ',') {
+            p = SkipBlanks(p);
+            if (*p != ',')
+                break;
+        }
+        ++p;
     }
+    if (*p != 0 || out != cells.data() + cells.size())
+        throw std::runtime_error("bad CSV");
 }
 
 constexpr std::array<int8_t, 256> MakeBase64Table()
@@ -109,24 +162,30 @@ constexpr std::array<uint32_t, 256> Base64Second = MakeShiftedTable<12>();
 constexpr std::array<uint32_t, 256> Base64Third = MakeShiftedTable<6>();
 constexpr std::array<uint32_t, 256> Base64Fourth = MakeShiftedTable<0>();
 
+inline uint32_t Base64Group(const unsigned char* p)
+{
+    return Base64First[p[0]] | Base64Second[p[1]] | Base64Third[p[2]] | Base64Fourth[p[3]];
+}
+
 // Decodes into `out`, which has room for length / 4 * 3 + 3 bytes; returns the byte count.
-// Groups of four alphabet characters go in one step, three bytes written as one 32-bit store
-// (the fourth byte is overwritten by the next group or lies in the room to spare); a group with
-// any other character is taken one character at a time, skipping what is not in the alphabet.
+// Eight characters go in one step, their six bytes written as one 64-bit store (the last two are
+// overwritten by the next step or lie in the room to spare); a group with any other character is
+// taken one character at a time, skipping what is not in the alphabet.
 inline std::size_t DecodeBase64(const char* text, std::size_t length, unsigned char* out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* const end = p + length;
     unsigned char* const start = out;
     for (;;) {
-        while (end - p >= 4) {
-            const uint32_t group = Base64First[p[0]] | Base64Second[p[1]] | Base64Third[p[2]] | Base64Fourth[p[3]];
-            if (group & 0x80000000u)
+        while (p + 8 <= end) {
+            const uint32_t first = Base64Group(p);
+            const uint32_t second = Base64Group(p + 4);
+            if ((first | second) & 0x80000000u)
                 break;
-            const uint32_t bytes = __builtin_bswap32(group << 8);
-            std::memcpy(out, &bytes, 4);
-            out += 3;
-            p += 4;
+            const uint64_t bytes = __builtin_bswap64(uint64_t{first} << 40 | uint64_t{second} << 16);
+            std::memcpy(out, &bytes, 8);
+            out += 6;
+            p += 8;
         }
         uint32_t group = 0;
         int count = 0;
@@ -151,59 +210,81 @@ inline std::size_t DecodeBase64(const char* text, std::size_t length, unsigned c
     }
 }
 
+// Room DecodeBase64 needs: its bytes, and the two more its last 64-bit store writes.
+inline std::size_t Base64Room(std::size_t length) { return length / 4 * 3 + 8; }
+
 // The cells are little-endian on disk and in memory here, so bytes go straight into the list.
 inline void DecodeBase64Cells(std::string_view text, std::vector<uint32_t>& cells)
 {
-    const std::size_t length = text.size();
-    cells.resize((length / 4 * 3 + 3) / 4 + 1);
-    const std::size_t bytes = DecodeBase64(text.data(), length, reinterpret_cast<unsigned char*>(cells.data()));
+    cells.resize((Base64Room(text.size()) + 3) / 4);
+    const std::size_t bytes = DecodeBase64(text.data(), text.size(), reinterpret_cast<unsigned char*>(cells.data()));
     cells.resize(bytes / 4);
 }
 
-// The layer's own size says how many cells to expect: the list is made that long at once and
-// the stream inflated straight into it in one call, growing it only if the size was wrong.
-inline void InflateCells(std::string_view text, bool gzip, std::size_t expectedCells, std::vector<uint32_t>& cells)
-{
-    const std::size_t length = text.size();
-    const auto compressed = std::make_unique_for_overwrite<unsigned char[]>(length / 4 * 3 + 3);
-    const std::size_t compressedSize = DecodeBase64(text.data(), length, compressed.get());
+struct CompressedBytes {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0;
+};
 
-    z_stream stream{};
-    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK)
-        throw std::runtime_error("inflateInit2 failed");
-    stream.next_in = compressed.get();
-    stream.avail_in = static_cast<uInt>(compressedSize);
-    cells.resize(std::max<std::size_t>(expectedCells, 1024));
-    int status = Z_OK;
-    for (;;) {
-        stream.next_out = reinterpret_cast<Bytef*>(cells.data()) + stream.total_out;
-        stream.avail_out = static_cast<uInt>(cells.size() * 4 - stream.total_out);
-        status = inflate(&stream, Z_FINISH);
-        if (status != Z_BUF_ERROR || stream.avail_out > 0)
-            break; // the end, an error, or input that stops short
-        cells.resize(cells.size() * 2);
+inline CompressedBytes DecodeBase64Bytes(std::string_view text)
+{
+    CompressedBytes bytes{std::make_unique_for_overwrite<unsigned char[]>(Base64Room(text.size())), 0};
+    bytes.size = DecodeBase64(text.data(), text.size(), bytes.data.get());
+    return bytes;
+}
+
+// The decompressors of a load, made once and kept for every load after it, as a program that
+// loads maps again and again would keep them.
+class Decompressors {
+public:
+    Decompressors() : deflate_(libdeflate_alloc_decompressor()), zstd_(ZSTD_createDCtx())
+    {
+        if (!deflate_ || !zstd_)
+            throw std::bad_alloc();
     }
-    const std::size_t produced = stream.total_out;
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END)
-        throw std::runtime_error("inflate failed");
-    cells.resize(produced / 4);
-}
+    ~Decompressors()
+    {
+        libdeflate_free_decompressor(deflate_);
+        ZSTD_freeDCtx(zstd_);
+    }
+    Decompressors(const Decompressors&) = delete;
+    Decompressors& operator=(const Decompressors&) = delete;
 
-// The frame says how much it holds: the list is made that long and filled in one call.
-inline void DecompressZstdCells(std::string_view text, std::vector<uint32_t>& cells)
-{
-    const std::size_t length = text.size();
-    const auto compressed = std::make_unique_for_overwrite<unsigned char[]>(length / 4 * 3 + 3);
-    const std::size_t compressedSize = DecodeBase64(text.data(), length, compressed.get());
-    const unsigned long long size = ZSTD_getFrameContentSize(compressed.get(), compressedSize);
-    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR)
-        throw std::runtime_error("zstd frame without its size");
-    cells.resize(static_cast<std::size_t>(size) / 4);
-    const std::size_t produced = ZSTD_decompress(cells.data(), cells.size() * 4, compressed.get(), compressedSize);
-    if (ZSTD_isError(produced) || produced != cells.size() * 4)
-        throw std::runtime_error("zstd failed");
-}
+    // The layer's own size says how many cells to expect: the list is made that long and the
+    // stream inflated straight into it in one call.
+    void InflateCells(std::string_view text, bool gzip, std::size_t expectedCells, std::vector<uint32_t>& cells)
+    {
+        const CompressedBytes compressed = DecodeBase64Bytes(text);
+        cells.resize(expectedCells);
+        std::size_t produced = 0;
+        const libdeflate_result result =
+            gzip ? libdeflate_gzip_decompress(deflate_, compressed.data.get(), compressed.size, cells.data(),
+                                              cells.size() * 4, &produced)
+                 : libdeflate_zlib_decompress(deflate_, compressed.data.get(), compressed.size, cells.data(),
+                                              cells.size() * 4, &produced);
+        if (result != LIBDEFLATE_SUCCESS)
+            throw std::runtime_error("inflate failed");
+        cells.resize(produced / 4);
+    }
+
+    // The frame says how much it holds: the list is made that long and filled in one call.
+    void DecompressZstdCells(std::string_view text, std::vector<uint32_t>& cells)
+    {
+        const CompressedBytes compressed = DecodeBase64Bytes(text);
+        const unsigned long long size = ZSTD_getFrameContentSize(compressed.data.get(), compressed.size);
+        if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR)
+            throw std::runtime_error("zstd frame without its size");
+        cells.resize(static_cast<std::size_t>(size) / 4);
+        const std::size_t produced =
+            ZSTD_decompressDCtx(zstd_, cells.data(), cells.size() * 4, compressed.data.get(), compressed.size);
+        if (ZSTD_isError(produced) || produced != cells.size() * 4)
+            throw std::runtime_error("zstd failed");
+    }
+
+private:
+    libdeflate_decompressor* deflate_;
+    ZSTD_DCtx* zstd_;
+};
 
 inline void DecodeTileElements(pugi::xml_node data, std::vector<uint32_t>& cells)
 {
@@ -213,35 +294,44 @@ inline void DecodeTileElements(pugi::xml_node data, std::vector<uint32_t>& cells
     }
 }
 
-inline void DecodeData(pugi::xml_node layer, pugi::xml_node data, std::vector<uint32_t>& cells)
-{
-    const std::string_view encoding = data.attribute("encoding").value();
-    const std::string_view compression = data.attribute("compression").value();
-    if (encoding.empty())
-        DecodeTileElements(data, cells);
-    else if (encoding == "csv")
-        DecodeCsv(data.child_value(), cells);
-    else if (compression.empty())
-        DecodeBase64Cells(data.child_value(), cells);
-    else if (compression == "zstd")
-        DecompressZstdCells(data.child_value(), cells);
-    else
-        InflateCells(data.child_value(), compression == "gzip",
-                     static_cast<std::size_t>(layer.attribute("width").as_uint()) * layer.attribute("height").as_uint(),
-                     cells);
-}
+using Layers = std::vector<std::vector<uint32_t>>;
 
 // Read, parse, and decode every layer's cells.
-inline std::vector<std::vector<uint32_t>> LoadLayerCells(const std::string& path)
-{
-    FileText file = ReadFile(path);
-    pugi::xml_document doc;
-    Parse(doc, file);
-    std::vector<std::vector<uint32_t>> layers;
-    for (pugi::xml_node layer : doc.document_element().children("layer"))
-        DecodeData(layer, layer.child("data"), layers.emplace_back());
-    return layers;
-}
+class TmxFloor {
+public:
+    Layers LoadLayerCells(const std::string& path)
+    {
+        FileText file = ReadFile(path);
+        pugi::xml_document doc;
+        Parse(doc, file);
+        Layers layers;
+        for (pugi::xml_node layer : doc.document_element().children("layer"))
+            DecodeData(layer, layer.child("data"), layers.emplace_back());
+        return layers;
+    }
+
+private:
+    void DecodeData(pugi::xml_node layer, pugi::xml_node data, std::vector<uint32_t>& cells)
+    {
+        const std::string_view encoding = data.attribute("encoding").value();
+        const std::string_view compression = data.attribute("compression").value();
+        if (encoding.empty())
+            DecodeTileElements(data, cells);
+        else if (encoding == "csv")
+            DecodeCsv(data.child_value(), cells);
+        else if (compression.empty())
+            DecodeBase64Cells(data.child_value(), cells);
+        else if (compression == "zstd")
+            decompressors_.DecompressZstdCells(data.child_value(), cells);
+        else
+            decompressors_.InflateCells(
+                data.child_value(), compression == "gzip",
+                static_cast<std::size_t>(layer.attribute("width").as_uint()) * layer.attribute("height").as_uint(),
+                cells);
+    }
+
+    Decompressors decompressors_;
+};
 
 // ------------------------------------------------------------------------------------------------
 // The object map: the numbers of every tile, frame and object, and the points of every polygon.

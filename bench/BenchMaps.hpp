@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace benchmaps {
@@ -166,6 +167,75 @@ inline std::string MakeObjectMap(int objectCount, int tileCount)
     WritePolygonObjects(xml, objectCount, 4, random);
     xml.Close();
     return xml.Text();
+}
+
+// `depth` groups, each inside the one before, each holding a small tile layer before the next
+// group: the layer list the editor makes of a deep hierarchy.
+inline std::string MakeNestedGroupsMap(int depth)
+{
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="4" height="4" tilewidth="16" tileheight="16" infinite="0">
+)";
+    for (int i = 0; i < depth; ++i) {
+        text += "<group id=\"" + std::to_string(2 * i + 1) + "\" name=\"g" + std::to_string(i) + "\" opacity=\"0.9\">\n";
+        text += "<layer id=\"" + std::to_string(2 * i + 2) +
+                "\" name=\"l\" width=\"4\" height=\"4\"><data encoding=\"csv\">1,2,3,4,0,0,0,0,0,0,0,0,1,1,1,1</data></layer>\n";
+    }
+    for (int i = 0; i < depth; ++i)
+        text += "</group>\n";
+    return text + "</map>\n";
+}
+
+// The template files of MakeTemplateMap, by name relative to the map: `count` of them, every other
+// a tile template of tiles.tsx (beside them), the rest shapes, each with two properties.
+inline std::vector<std::pair<std::string, std::string>> MakeTemplateFiles(int count)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    files.emplace_back("tpl/tiles.tsx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" name="tiles" tilewidth="16" tileheight="16" tilecount="64" columns="8">
+ <image source="tiles.png" width="128" height="128"/>
+</tileset>
+)");
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        std::string object = i % 2 == 0 ? "<object name=\"tile" + n + "\" type=\"prop\" gid=\"" + std::to_string(i + 1) +
+                                              "\" width=\"16\" height=\"16\">"
+                                        : "<object name=\"shape" + n + "\" type=\"zone\" width=\"32\" height=\"24\">";
+        object += "\n  <properties>\n   <property name=\"kind\" value=\"" + n +
+                  "\"/>\n   <property name=\"weight\" type=\"int\" value=\"" + n + "\"/>\n  </properties>\n";
+        if (i % 2 == 1)
+            object += "  <polygon points=\"0,0 32,0 16,24\"/>\n";
+        object += " </object>\n";
+        files.emplace_back("tpl/t" + n + ".tx", std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+)") + (i % 2 == 0 ? " <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n" : "") +
+                                                     " " + object + "</template>\n");
+    }
+    return files;
+}
+
+// `instances` objects placed from `templates` template files in turn, as the editor writes them:
+// each with its id and place, every third with a name of its own, every fifth with a size and a
+// property of its own. The map names the tile templates' tileset itself.
+inline std::string MakeTemplateMap(int instances, int templates)
+{
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="100" height="100" tilewidth="16" tileheight="16" infinite="0">
+ <tileset firstgid="1" source="tpl/tiles.tsx"/>
+ <objectgroup id="1" name="placed">
+)";
+    for (int i = 0; i < instances; ++i) {
+        const std::string id = std::to_string(i + 1);
+        text += "  <object id=\"" + id + "\" template=\"tpl/t" + std::to_string(i % templates) + ".tx\"";
+        if (i % 3 == 0)
+            text += " name=\"own" + id + "\"";
+        text += " x=\"" + std::to_string(i % 1600) + "\" y=\"" + std::to_string(i / 1600) + "\"";
+        if (i % 5 == 0)
+            text += " width=\"8\" height=\"8\">\n   <properties>\n    <property name=\"kind\" value=\"mine\"/>\n   </properties>\n  </object>\n";
+        else
+            text += "/>\n";
+    }
+    return text + " </objectgroup>\n</map>\n";
 }
 
 } // namespace benchmaps

@@ -1,21 +1,28 @@
 // Map loading against its floor: TTiledMap::LoadFromTMX and LoadFromJSON next to the least work
-// that reads the same file with the same building blocks. Goals: Load at most 1.10 x Floor for the
-// text and compressed encodings of TMX maps (zlib and gzip below 0.8 x: the reader inflates with
-// libdeflate, the floor with zlib), 1.25 x for the element form, objects and JSON maps, and a peak
-// heap while loading of at most the file size plus 1.5 x the decoded cell bytes.
+// that reads the same file with the best building blocks. Goals: Load at most 0.7 x Floor for
+// every TMX encoding and for JSON arrays at 512 x 512 cells a layer, at most 1.1 x for the
+// compressed maps of 16 x 16, and a peak heap while loading of at most the file size plus 1.5 x
+// the decoded cell bytes; instructions, counted by bench/callgrind_load.sh, are what the goals
+// are measured in.
 //
 //   load_bench [--realmaps=DIR] [--scale] [--repetitions=N] [Google Benchmark flags]
 //   load_bench --write-maps=DIR [--scale]
 //   load_bench --load-once=FILE | --floor-once=FILE
 //
-// The maps are generated into a temporary folder at start-up; the JSON maps (json-*) are the
-// JSON twins of TMX maps of the same cells, as the editor saves them, and their rows also compare
-// LoadFromJSON with LoadFromTMX of the twin ("vs TMX"). With --realmaps every *.tmx below DIR gets
-// a Load row too (no floor: those maps use every feature of the reader). With --scale the TMX tile
-// layer maps are also generated at 2048 x 2048 cells a layer.
+// The maps are generated into a temporary folder at start-up, their tile layers at 16 x 16 and
+// 512 x 512 cells (and 2048 x 2048 with --scale); the JSON maps (json-*) are the JSON twins of
+// TMX maps of the same cells, as the editor saves them, and their rows also compare LoadFromJSON
+// with LoadFromTMX of the twin ("vs TMX"). With --realmaps every *.tmx below DIR gets a Load row
+// too (no floor: those maps use every feature of the reader).
+//
+// Each case is one benchmark that loads the map and runs the floor by turns, each timed on its
+// own, so that both see the same state of the shared machine; the least CPU time of each over
+// the run is kept. The map document and the floor are made once and kept from one load to the
+// next, as a viewer keeps its map.
 //
 // --write-maps writes the generated maps into DIR and stops; --load-once and --floor-once load
-// one such map once and stop, for counting instructions with callgrind (bench/callgrind_load.sh).
+// one such map once after a first load that warms them up, and stop, for counting the
+// instructions of that second load with callgrind (bench/callgrind_load.sh).
 
 #include "BenchFloor.hpp"
 #include "BenchMaps.hpp"
@@ -24,6 +31,7 @@
 
 #include "testsupport/Folders.hpp"
 #include "testsupport/JsonTwin.hpp"
+#include "testsupport/OpenCounter.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/MapFormat.hpp"
 
@@ -31,6 +39,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +48,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +58,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int SmallLayerSize = 16;
 constexpr int LayerSize = 512;
 constexpr int ScaleLayerSize = 2048;
 constexpr std::string_view ObjectMapName = "objects";
@@ -55,10 +66,17 @@ constexpr int ElementLayerSize = 128;
 constexpr int ObjectCount = 2000;
 constexpr int TileCount = 1000;
 constexpr int DefaultRepetitions = 5;
-constexpr double EncodingGoal = 1.10;
-constexpr double InflateGoal = 0.80;
-constexpr double OtherGoal = 1.25;
 constexpr double CellBytesFactor = 1.5;
+constexpr int GroupDepth = 500;
+constexpr int TemplateInstances = 100000;
+constexpr int TemplateCount = 10;
+
+// The floors, made once: each keeps its decompressors (and the JSON floor its parser) for every
+// load after its first.
+struct Floors {
+    benchfloor::TmxFloor tmx;
+    jsonfloor::JsonFloor json;
+};
 
 struct LoadCase {
     std::string name;
@@ -66,9 +84,8 @@ struct LoadCase {
     tiled::TMapFormat format = tiled::TMapFormat::mfTMX;
     std::string tmxTwin; // a JSON map's TMX case of the same cells
     std::size_t fileSize = 0;
-    std::function<void(const std::string&)> floor; // empty when the case has no floor
-    double goal = OtherGoal;                        // the most Load / Floor may be
-    bool budgeted = false;                          // the memory budget applies to tile layer maps
+    std::function<void(Floors&, const std::string&)> floor; // empty when the case has no floor
+    bool budgeted = false; // the memory budget applies to tile layer maps
     std::size_t cells = 0;                          // of all tile layers, for the time per cell
     std::size_t cellBytes = 0;
     std::size_t peakBytes = 0;
@@ -78,7 +95,7 @@ struct LoadCase {
     double tmxMs = 0.0;
 };
 
-using Layers = std::vector<std::vector<uint32_t>>;
+using benchfloor::Layers;
 
 std::size_t CellBytesOf(const tiled::TTiledMap& map)
 {
@@ -152,82 +169,136 @@ struct TileLayerCase {
     int size;
 };
 
+void CheckGroupMap(const LoadCase& c, int depth)
+{
+    tiled::TTiledMap map;
+    map.LoadFromTMX(c.path);
+    const std::vector<tiled::TLayer>& layers = map.Layers();
+    Require(layers.size() == 2 * static_cast<std::size_t>(depth), c.name + ": a group and a layer each level");
+    Require(layers.back().Parent == static_cast<int32_t>(layers.size()) - 2, c.name + ": the last layer's group");
+}
+
+// Every instance merged, and each template file opened once in the load.
+void CheckTemplateMap(const LoadCase& c, int instances, const testsupport::ScratchDir& folder)
+{
+    std::vector<std::unique_ptr<testsupport::OpenCounter>> counters;
+    for (int i = 0; i < TemplateCount; ++i) {
+        counters.push_back(std::make_unique<testsupport::OpenCounter>(
+            (folder.Path() / ("tpl/t" + std::to_string(i) + ".tx")).string()));
+        Require(counters.back()->Watching(), c.name + ": watching the template files");
+    }
+    tiled::TTiledMap map;
+    map.LoadFromTMX(c.path);
+    for (const auto& counter : counters)
+        Require(counter->Opens() == 1, c.name + ": each template file read once");
+    const std::vector<tiled::TTiledObject>& objects = map.Layers().at(0).Objects;
+    Require(objects.size() == static_cast<std::size_t>(instances), c.name + ": every instance");
+    Require(objects[1].Name == "shape1" && objects[1].Points.size() == 3, c.name + ": a shape taken from its template");
+    Require(objects[2].GId == 3 && objects[2].Width == 16.0f, c.name + ": a tile taken from its template");
+    Require(objects[0].Name == "own1" && objects[0].Width == 8.0f && objects[0].Properties.size() == 2,
+            c.name + ": what an instance gives kept");
+    Require(map.Tilesets().size() == 1, c.name + ": the map's own tileset used");
+}
+
+// Each tile layer encoding at every size, and the element form at one.
 std::vector<TileLayerCase> TileLayerCases(bool scale)
 {
     using benchmaps::Encoding;
-    std::vector<TileLayerCase> cases = {
-        {"csv", Encoding::Csv, LayerSize},
-        {"base64", Encoding::Base64, LayerSize},
-        {"zlib", Encoding::Base64Zlib, LayerSize},
-        {"gzip", Encoding::Base64Gzip, LayerSize},
-        {"zstd", Encoding::Base64Zstd, LayerSize},
-        {"elements", Encoding::Elements, ElementLayerSize},
-    };
-    if (scale) {
-        for (const TileLayerCase& t : std::vector<TileLayerCase>(cases.begin(), cases.end() - 1))
-            cases.push_back({t.name, t.encoding, ScaleLayerSize});
+    std::vector<TileLayerCase> cases;
+    for (const int size : {SmallLayerSize, LayerSize, ScaleLayerSize}) {
+        if (size == ScaleLayerSize && !scale)
+            continue;
+        for (const auto& [name, encoding] : {std::pair{"csv", Encoding::Csv}, std::pair{"base64", Encoding::Base64},
+                                             std::pair{"zlib", Encoding::Base64Zlib},
+                                             std::pair{"gzip", Encoding::Base64Gzip},
+                                             std::pair{"zstd", Encoding::Base64Zstd}})
+            cases.push_back({name, encoding, size});
     }
+    cases.push_back({"elements", Encoding::Elements, ElementLayerSize});
     return cases;
 }
 
 // The editor writes CSV cells as an array of numbers; other encodings as one Base64 string.
-std::vector<TileLayerCase> JsonCases()
+std::vector<TileLayerCase> JsonCases(bool scale)
 {
     using benchmaps::Encoding;
-    return {
-        {"json-array", Encoding::Csv, LayerSize},
-        {"json-base64", Encoding::Base64, LayerSize},
-        {"json-zlib", Encoding::Base64Zlib, LayerSize},
-    };
+    std::vector<TileLayerCase> cases;
+    for (const int size : {SmallLayerSize, LayerSize, ScaleLayerSize}) {
+        if (size == ScaleLayerSize && !scale)
+            continue;
+        for (const auto& [name, encoding] : {std::pair{"json-array", Encoding::Csv},
+                                             std::pair{"json-base64", Encoding::Base64},
+                                             std::pair{"json-zlib", Encoding::Base64Zlib}})
+            cases.push_back({name, encoding, size});
+    }
+    return cases;
 }
 
 // The TMX case of the same cells as a JSON case.
+std::string TmxTwinName(const TileLayerCase& json);
+
+std::string CaseName(const TileLayerCase& t)
+{
+    return t.size == LayerSize || t.size == ElementLayerSize ? std::string(t.name)
+                                                              : std::string(t.name) + "@" + std::to_string(t.size);
+}
+
 std::string TmxTwinName(const TileLayerCase& json)
 {
-    for (const TileLayerCase& t : TileLayerCases(false)) {
-        if (t.encoding == json.encoding)
-            return t.name;
+    for (const TileLayerCase& t : TileLayerCases(true)) {
+        if (t.encoding == json.encoding && t.size == json.size)
+            return CaseName(t);
     }
     throw std::logic_error(std::string("no TMX twin for ") + json.name);
 }
 
-std::string CaseName(const TileLayerCase& t)
-{
-    return t.size == ScaleLayerSize ? std::string(t.name) + "@" + std::to_string(ScaleLayerSize) : t.name;
-}
+std::string TileLayerMap(const TileLayerCase& t) { return benchmaps::MakeTileLayerMap(t.size, t.encoding); }
+std::string JsonMap(const TileLayerCase& t) { return testsupport::TmxToJson(TileLayerMap(t)); }
 
-std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool scale)
+std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, Floors& floors, bool scale)
 {
     std::vector<LoadCase> cases;
     for (const TileLayerCase& t : TileLayerCases(scale)) {
         LoadCase& c = cases.emplace_back();
         c.name = CaseName(t);
-        c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTileLayerMap(t.size, t.encoding));
-        c.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path)); };
+        c.path = folder.Write(c.name + ".tmx", TileLayerMap(t));
+        c.floor = [](Floors& f, const std::string& path) { benchmark::DoNotOptimize(f.tmx.LoadLayerCells(path)); };
         c.budgeted = true;
-        c.goal = t.encoding == benchmaps::Encoding::Elements ? OtherGoal
-                 : t.encoding == benchmaps::Encoding::Base64Zlib || t.encoding == benchmaps::Encoding::Base64Gzip
-                     ? InflateGoal
-                     : EncodingGoal;
         c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
-        CheckTileLayers(c, t.size, benchfloor::LoadLayerCells(c.path));
+        CheckTileLayers(c, t.size, floors.tmx.LoadLayerCells(c.path));
     }
-    for (const TileLayerCase& t : JsonCases()) {
+    for (const TileLayerCase& t : JsonCases(scale)) {
         LoadCase& c = cases.emplace_back();
-        c.name = t.name;
-        c.path = folder.Write(c.name + ".tmj", testsupport::TmxToJson(benchmaps::MakeTileLayerMap(t.size, t.encoding)));
+        c.name = CaseName(t);
+        c.path = folder.Write(c.name + ".tmj", JsonMap(t));
         c.format = tiled::TMapFormat::mfJSON;
         c.tmxTwin = TmxTwinName(t);
-        c.floor = [](const std::string& path) { benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path)); };
+        c.floor = [](Floors& f, const std::string& path) { benchmark::DoNotOptimize(f.json.LoadLayerCells(path)); };
         c.budgeted = true;
         c.cells = 4 * static_cast<std::size_t>(t.size) * static_cast<std::size_t>(t.size);
-        CheckTileLayers(c, t.size, jsonfloor::LoadLayerCells(c.path));
+        CheckTileLayers(c, t.size, floors.json.LoadLayerCells(c.path));
     }
     LoadCase& objects = cases.emplace_back();
     objects.name = ObjectMapName;
     objects.path = folder.Write(std::string(ObjectMapName) + ".tmx", benchmaps::MakeObjectMap(ObjectCount, TileCount));
-    objects.floor = [](const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path)); };
+    objects.floor = [](Floors&, const std::string& path) { benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path)); };
     CheckObjectMap(objects);
+    // Deep groups and many template instances, each at two sizes: linear time shows as twice the
+    // time for twice the size.
+    for (const int depth : {GroupDepth / 2, GroupDepth}) {
+        LoadCase& c = cases.emplace_back();
+        c.name = "groups-" + std::to_string(depth);
+        c.path = folder.Write(c.name + ".tmx", benchmaps::MakeNestedGroupsMap(depth));
+        CheckGroupMap(c, depth);
+    }
+    for (const auto& [name, text] : benchmaps::MakeTemplateFiles(TemplateCount))
+        folder.Write(name, text);
+    for (const int instances : {TemplateInstances / 2, TemplateInstances}) {
+        LoadCase& c = cases.emplace_back();
+        c.name = "templates-" + std::to_string(instances);
+        c.path = folder.Write(c.name + ".tmx", benchmaps::MakeTemplateMap(instances, TemplateCount));
+        CheckTemplateMap(c, instances, folder);
+    }
     return cases;
 }
 
@@ -235,35 +306,33 @@ std::vector<LoadCase> GenerateCases(const testsupport::ScratchDir& folder, bool 
 void WriteMaps(const std::string& folder, bool scale)
 {
     fs::create_directories(folder);
-    for (const TileLayerCase& t : TileLayerCases(scale)) {
-        std::ofstream(fs::path(folder) / (CaseName(t) + ".tmx"), std::ios::binary)
-            << benchmaps::MakeTileLayerMap(t.size, t.encoding);
-    }
-    for (const TileLayerCase& t : JsonCases()) {
-        std::ofstream(fs::path(folder) / (std::string(t.name) + ".tmj"), std::ios::binary)
-            << testsupport::TmxToJson(benchmaps::MakeTileLayerMap(t.size, t.encoding));
-    }
+    for (const TileLayerCase& t : TileLayerCases(scale))
+        std::ofstream(fs::path(folder) / (CaseName(t) + ".tmx"), std::ios::binary) << TileLayerMap(t);
+    for (const TileLayerCase& t : JsonCases(scale))
+        std::ofstream(fs::path(folder) / (CaseName(t) + ".tmj"), std::ios::binary) << JsonMap(t);
     std::ofstream(fs::path(folder) / (std::string(ObjectMapName) + ".tmx"), std::ios::binary)
         << benchmaps::MakeObjectMap(ObjectCount, TileCount);
 }
 
-// One load each, kept out of line so that callgrind can count these calls alone.
-[[gnu::noinline]] void LoadOnce(const std::string& path)
+// One load each, kept out of line and apart from every other function (noipa: not merged with
+// RunFloor, which has the same body) so that callgrind can count these calls alone.
+[[gnu::noipa]] void LoadOnce(tiled::TTiledMap& map, const std::string& path)
 {
-    tiled::TTiledMap map;
     tiled::LoadMap(map, path, tiled::MapFormatByName(path));
     benchmark::DoNotOptimize(map.Layers().data());
 }
 
-[[gnu::noinline]] void FloorOnce(const std::string& path)
+void RunFloor(Floors& floors, const std::string& path)
 {
     if (tiled::MapFormatByName(path) == tiled::TMapFormat::mfJSON)
-        benchmark::DoNotOptimize(jsonfloor::LoadLayerCells(path));
+        benchmark::DoNotOptimize(floors.json.LoadLayerCells(path));
     else if (fs::path(path).stem() == ObjectMapName)
         benchmark::DoNotOptimize(benchfloor::LoadObjectMap(path));
     else
-        benchmark::DoNotOptimize(benchfloor::LoadLayerCells(path));
+        benchmark::DoNotOptimize(floors.tmx.LoadLayerCells(path));
 }
+
+[[gnu::noipa]] void FloorOnce(Floors& floors, const std::string& path) { RunFloor(floors, path); }
 
 void AddRealMaps(const std::string& root, std::vector<LoadCase>& cases)
 {
@@ -295,39 +364,55 @@ void MeasureMemory(LoadCase& c)
         tiled::LoadMap(map, c.path, c.format);
         c.cellBytes = CellBytesOf(map);
     });
-    if (c.floor)
-        c.floorPeakBytes = heapcounter::PeakBytesDuring([&] { c.floor(c.path); });
+    if (c.floor) {
+        c.floorPeakBytes = heapcounter::PeakBytesDuring([&] {
+            Floors floors;
+            c.floor(floors, c.path);
+        });
+    }
 }
 
 double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
-void Register(const std::string& name, std::function<void()> job, int repetitions)
+double ThreadMs()
 {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [job](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         job();
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(repetitions)
-        ->DisplayAggregatesOnly(true)
-        ->ComputeStatistics("min", Minimum);
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-void RegisterCases(std::vector<LoadCase>& cases, int repetitions)
+// Load and floor by turns, each timed on its own; the counters keep the least time of each.
+void RegisterCases(std::vector<LoadCase>& cases, Floors& floors, int repetitions)
 {
     for (LoadCase& c : cases) {
-        const std::string path = c.path;
-        Register(
-            "BM_Load/" + c.name,
-            [path, format = c.format] {
-                tiled::TTiledMap map;
-                tiled::LoadMap(map, path, format);
-                benchmark::DoNotOptimize(map.Layers().data());
-            },
-            repetitions);
-        if (c.floor)
-            Register("BM_Floor/" + c.name, [path, floor = c.floor] { floor(path); }, repetitions);
+        benchmark::RegisterBenchmark(("BM_Load/" + c.name).c_str(),
+                                     [&c, &floors](benchmark::State& state) {
+                                         tiled::TTiledMap map;
+                                         double load = 1e300, floor = 1e300;
+                                         // A reading of no time at all is the clock's, not the load's.
+                                         const auto keep = [](double& least, double ms) {
+                                             if (ms > 0.0)
+                                                 least = std::min(least, ms);
+                                         };
+                                         for (auto _ : state) {
+                                             double start = ThreadMs();
+                                             tiled::LoadMap(map, c.path, c.format);
+                                             benchmark::DoNotOptimize(map.Layers().data());
+                                             keep(load, ThreadMs() - start);
+                                             if (c.floor) {
+                                                 start = ThreadMs();
+                                                 c.floor(floors, c.path);
+                                                 keep(floor, ThreadMs() - start);
+                                             }
+                                         }
+                                         state.counters["load_ms"] = load;
+                                         if (c.floor)
+                                             state.counters["floor_ms"] = floor;
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(repetitions)
+            ->DisplayAggregatesOnly(true)
+            ->ComputeStatistics("min", Minimum);
     }
 }
 
@@ -360,14 +445,20 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // One repetition reports its run; several, their aggregates, of which "min" keeps the
+            // least of each counter.
             const bool single = run.run_type == Run::RT_Iteration;
             const bool minimum = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
             if (run.error_occurred || !(single || minimum))
                 continue;
-            const double ms = run.GetAdjustedCPUTime() * Scale(run.time_unit);
-            auto [it, fresh] = best_.emplace(run.run_name.function_name, ms);
-            if (!fresh)
-                it->second = std::min(it->second, ms);
+            for (const char* counter : {"load_ms", "floor_ms"}) {
+                const auto found = run.counters.find(counter);
+                if (found == run.counters.end())
+                    continue;
+                auto [it, fresh] = best_.emplace(run.run_name.function_name + "/" + counter, found->second.value);
+                if (!fresh)
+                    it->second = std::min(it->second, static_cast<double>(found->second.value));
+            }
         }
     }
 
@@ -377,33 +468,18 @@ public:
         std::printf("\n| case | file size | Load | Floor | ratio | vs TMX | Load per cell | peak memory | budget | floor peak |\n");
         std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
         for (LoadCase& c : cases_) {
-            c.loadMs = Best("BM_Load/" + c.name);
-            c.floorMs = Best("BM_Floor/" + c.name);
-            c.tmxMs = c.tmxTwin.empty() ? 0.0 : Best("BM_Load/" + c.tmxTwin);
+            c.loadMs = Best("BM_Load/" + c.name + "/load_ms");
+            c.floorMs = Best("BM_Load/" + c.name + "/floor_ms");
+            c.tmxMs = c.tmxTwin.empty() ? 0.0 : Best("BM_Load/" + c.tmxTwin + "/load_ms");
             PrintRow(c);
         }
-        std::printf("\nTimes are the least CPU time per load of %d repetitions. Goal: ratio <= %.2f (zlib and gzip"
-                    " %.2f, elements, objects and JSON maps %.2f); peak heap while loading <= budget (file size +"
-                    " %.1f x decoded cell bytes). vs TMX: a JSON map's Load against LoadFromTMX of its TMX twin.\n",
-                    repetitions_, EncodingGoal, InflateGoal, OtherGoal, CellBytesFactor);
+        std::printf("\nTimes are the least CPU time of one load over %d repetitions, Load and Floor taken by turns."
+                    " Budget: file size + %.1f x decoded cell bytes. vs TMX: a JSON map's Load against LoadFromTMX of"
+                    " its TMX twin.\n",
+                    repetitions_, CellBytesFactor);
     }
 
 private:
-    static double Scale(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-6;
-        case benchmark::kMicrosecond:
-            return 1e-3;
-        case benchmark::kMillisecond:
-            return 1.0;
-        case benchmark::kSecond:
-            return 1e3;
-        }
-        return 1.0;
-    }
-
     double Best(const std::string& name) const
     {
         const auto it = best_.find(name);
@@ -422,14 +498,14 @@ private:
         }
         if (c.cells > 0) {
             char text[32];
-            std::snprintf(text, sizeof text, "%.2f ns", c.loadMs * 1e6 / static_cast<double>(c.cells));
+            std::snprintf(text, sizeof text, "%.3f ns", c.loadMs * 1e6 / static_cast<double>(c.cells));
             perCell = text;
         }
         if (c.floorMs > 0.0) {
             floor = Milliseconds(c.floorMs);
             char text[32];
             const double r = c.loadMs / c.floorMs;
-            std::snprintf(text, sizeof text, "%.2f%s", r, r <= c.goal ? "" : " (over)");
+            std::snprintf(text, sizeof text, "%.2f", r);
             ratio = text;
             floorPeak = Bytes(c.floorPeakBytes);
         }
@@ -489,23 +565,29 @@ int main(int argc, char** argv)
             WriteMaps(*writeMaps, scale);
             return 0;
         }
-        if (loadOnce || floorOnce) {
-            if (loadOnce)
-                LoadOnce(*loadOnce);
-            if (floorOnce)
-                FloorOnce(*floorOnce);
+        if (loadOnce) {
+            tiled::TTiledMap map;
+            tiled::LoadMap(map, *loadOnce, tiled::MapFormatByName(*loadOnce));
+            LoadOnce(map, *loadOnce);
+            return 0;
+        }
+        if (floorOnce) {
+            Floors floors;
+            RunFloor(floors, *floorOnce);
+            FloorOnce(floors, *floorOnce);
             return 0;
         }
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             return 1;
         const testsupport::ScratchDir folder;
-        std::vector<LoadCase> cases = GenerateCases(folder, scale);
+        Floors floors;
+        std::vector<LoadCase> cases = GenerateCases(folder, floors, scale);
         if (realMaps && !realMaps->empty())
             AddRealMaps(*realMaps, cases);
         for (LoadCase& c : cases)
             MeasureMemory(c);
-        RegisterCases(cases, repetitions);
+        RegisterCases(cases, floors, repetitions);
         TableReporter reporter(cases, repetitions);
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();

@@ -1,5 +1,6 @@
 #include "files/RegularFile.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,7 +55,8 @@ bool CheckRegular(int fd, struct stat& info, std::string& reason)
 
 } // namespace
 
-std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::string& reason, std::size_t spare)
+std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::string& reason, std::size_t spare,
+                                          std::size_t limit)
 {
     // Looked at before it is opened, since opening a device can do things of its own; and again
     // once it is open, since the name may have come to mean another file in between.
@@ -71,7 +73,7 @@ std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::stri
         return std::nullopt;
 
     TFileBytes bytes;
-    const auto size = static_cast<std::size_t>(info.st_size);
+    const auto size = std::min(static_cast<std::size_t>(info.st_size), limit);
     bytes.Data.reset(new char[size + spare]);
     // A file that shrank since it was opened ends early; one that grew is read only as far as
     // it was long then.

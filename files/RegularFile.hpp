@@ -4,6 +4,7 @@
 // opened, so a device such as /dev/zero or a file that keeps growing cannot make it endless.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ struct TFileBytes {
 // The whole content of `fileName`. Returns nothing and puts the reason in `reason` when the file
 // cannot be opened or read: the system's text, "Is a directory" for a folder, and "Not a regular
 // file" for a device, FIFO or socket. A buffer that cannot be had raises std::bad_alloc.
-std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::string& reason, std::size_t spare = 1);
+// With a `limit`, at most that many bytes from the start: enough to tell what the file holds.
+std::optional<TFileBytes> ReadRegularFile(const std::string& fileName, std::string& reason, std::size_t spare = 1,
+                                          std::size_t limit = SIZE_MAX);
 
 } // namespace files

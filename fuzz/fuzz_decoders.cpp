@@ -3,7 +3,10 @@
 // cells the element's size would say (the high four bits, times 16). The rest is the input: the
 // text of a `data` element for Base64 and CSV, the compressed bytes themselves for zlib, gzip and
 // zstd (Base64 in front of them would only lengthen the fuzzer's way to the decompressor), and
-// Base64 text of zlib bytes once, for the way a map takes.
+// Base64 text of zlib bytes once, for the way a map takes. Two more take a whole document, a JSON
+// map or a TMX file, and read it with its cell text taken out before the parser sees it and with
+// all of it in place: the two readings must be the same, errors included.
+#include "testsupport/CellTextReadings.hpp"
 #include "tiled/Decode.hpp"
 #include "tiled/Errors.hpp"
 
@@ -19,7 +22,7 @@ namespace {
 using tiled::TCompressionType;
 using tiled::TEncodingType;
 
-enum Decoder : uint8_t { Base64, Base64ZLib, ZLib, GZip, Zstd, Csv, Count };
+enum Decoder : uint8_t { Base64, Base64ZLib, ZLib, GZip, Zstd, Csv, JsonCells, XmlCells, Count };
 
 // Cells already in the list, as a layer with several `data` children has them.
 const std::vector<int32_t> Earlier = {7, 8, 9};
@@ -37,6 +40,8 @@ tiled::TDataDecoder MakeDecoder(Decoder decoder)
     case Zstd:
         return {TEncodingType::etBase64, TCompressionType::ctZstd, Earlier.size()};
     case Csv:
+    case JsonCells:
+    case XmlCells:
     case Count:
         break;
     }
@@ -75,6 +80,10 @@ void CheckCounted(Decoder decoder, const tiled::TDataDecoder& dataDecoder, const
         std::abort();
 }
 
+// The document after a comment that makes it as large as the files whose cell text the XML layer
+// takes out.
+std::string LargeXml(std::string_view document) { return "<!--" + std::string(16 * 1024, ' ') + "-->" + std::string(document); }
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
@@ -85,6 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const bool chunks = (data[0] & 8) != 0;
     const std::size_t expectedCells = static_cast<std::size_t>(data[0] >> 4) * 16;
     std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (decoder == JsonCells) {
+        using testsupport::JsonCellReading;
+        if (JsonCellReading::Of(input, tiled::JsonCellText::TakenOut) != JsonCellReading::Of(input, tiled::JsonCellText::Kept))
+            std::abort();
+        return 0;
+    }
+    if (decoder == XmlCells) {
+        const std::string document = chunks ? LargeXml(input) : std::string(input);
+        if (testsupport::XmlTextReading::ByReader(document) != testsupport::XmlTextReading::ByPugixml(document))
+            std::abort();
+        return 0;
+    }
 
     tiled::TDataDecoder dataDecoder = MakeDecoder(decoder);
     std::vector<std::vector<int32_t>> lists{Earlier};

@@ -1,7 +1,8 @@
 // A map: the input is the map file, TMX for fuzz_tmx and JSON for fuzz_json (built with
-// FUZZ_JSON_MAP). It lies in a copy of the project's test data, so that the tilesets our maps
-// name, in either format, and their images are there to be read and drawn; the map control reads
-// a .tmj file with LoadFromJSON.
+// FUZZ_JSON_MAP). It lies in a copy of the project's test data, so that the tilesets and templates
+// our maps name, in either format, and their images are there to be read and drawn (the seeds of
+// maps in other folders name them from realistic/); the map control reads a .tmj file with
+// LoadFromJSON.
 #include "fuzz/FuzzSupport.hpp"
 
 #include <cstddef>
@@ -22,6 +23,8 @@ void CopyTestDataOnce()
     static const bool copied = [] {
         fuzzing::CopyTestData(".tsx", false);
         fuzzing::CopyTestData(".tsj", false);
+        fuzzing::CopyTestData(".tx", false);
+        fuzzing::CopyTestData(".tj", false);
         fuzzing::CopyTestData(".png", false);
         return true;
     }();

@@ -11,14 +11,6 @@ constexpr int64_t MaxTableTiles = int64_t{1} << 16;
 
 } // namespace
 
-int32_t TilesThatFit(int32_t imageExtent, int32_t tileExtent, int32_t margin, int32_t spacing)
-{
-    const int64_t step = int64_t{tileExtent} + spacing;
-    if (tileExtent == 0 || step == 0)
-        return 0;
-    return static_cast<int32_t>((int64_t{imageExtent} - margin + spacing) / step);
-}
-
 bool CheckedEdges(const TTileGeometry& g, uint32_t gid, TEdges& edges)
 {
     const TTileGeometry::TCorner corner = g.TileCorner(static_cast<int32_t>(gid - static_cast<uint32_t>(g.FirstGID)));

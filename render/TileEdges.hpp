@@ -17,10 +17,6 @@ struct TEdges {
     float Left, Top, Right, Bottom;
 };
 
-// How many tiles fit along one side of a tileset image, by the rule the Tiled editor uses: the
-// margin once before the first tile, the spacing only between tiles. A tile size of 0 counts none.
-int32_t TilesThatFit(int32_t imageExtent, int32_t tileExtent, int32_t margin, int32_t spacing);
-
 // The edges of the tile with the gid's local index (the gid less the first gid, wrapped in
 // 32 bits), summed in 64 bits; false when one of them does not fit 32 bits: such a tile is not
 // drawn.

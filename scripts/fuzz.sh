@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# fuzz.sh TARGET SECONDS [libFuzzer options...]: runs one fuzz target (tmx, json, tsx or decoders) for
-# SECONDS, and fails on any crash, leak, sanitizer report, out-of-memory (2048 MB) or input that
-# takes more than 10 s. fuzz.sh build: only builds the targets.
+# fuzz.sh TARGET SECONDS [libFuzzer options...]: runs one fuzz target (tmx, json, tsx, template or
+# decoders) for SECONDS, and fails on any crash, leak, sanitizer report, out-of-memory (2048 MB) or
+# input that takes more than 10 s. fuzz.sh build: only builds the targets.
 # The targets are built with clang, libFuzzer, AddressSanitizer and UBSan in build-fuzz/. The seed
 # corpus is made afresh from testdata/ into build-fuzz/seeds/; what a run learns is kept in
 # build-fuzz/corpus/TARGET/ for the next one, and what it finds goes to build-fuzz/findings/TARGET/
@@ -20,7 +20,7 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTMX_FUZZ=ON -DTMX_BENCHMARKS=OFF >/dev/null
 fi
 if [ "$target" = build ]; then
-  cmake --build "$build" --target fuzz_tmx fuzz_json fuzz_tsx fuzz_decoders
+  cmake --build "$build" --target fuzz_tmx fuzz_json fuzz_tsx fuzz_template fuzz_decoders
   exit 0
 fi
 seconds=${2:?seconds}
@@ -35,6 +35,11 @@ python3 fuzz/make_corpus.py testdata "$build/seeds" "$target"
 dict=fuzz/tmx.dict
 [ "$target" = decoders ] && dict=fuzz/decoders.dict
 [ "$target" = json ] && dict=fuzz/json.dict
+# A template is XML or JSON: both dictionaries.
+if [ "$target" = template ]; then
+  dict=$build/template.dict
+  cat fuzz/tmx.dict fuzz/json.dict >"$dict"
+fi
 corpus=$build/corpus/$target
 findings=$build/findings/$target
 mkdir -p "$corpus" "$findings"

@@ -156,7 +156,10 @@ TEST(Groups, AThousandLevelsLoadAndOneMoreFails)
                              "Group layers are nested deeper than 1000 levels");
 }
 
-TEST(Groups, JsonGroupsHaveTheSameBound)
+// A JSON group is two levels of JSON, whose own bound of 1024 levels comes first: the root is level
+// 1, its "layers" 2, group k's object 3 + 2k. Group 511's object, past the bound, starts after the
+// 24 characters before the first group and 511 groups' 26.
+TEST(Groups, JsonGroupsNestAsDeepAsJsonAllows)
 {
     const auto nested = [](int depth) {
         std::string text = R"({"type":"map","layers":[)";
@@ -169,12 +172,14 @@ TEST(Groups, JsonGroupsHaveTheSameBound)
     };
     ScratchDir dir;
     TTiledMap map;
-    map.LoadFromJSON(dir.Write("ok.tmj", nested(1000)));
-    ASSERT_EQ(map.Layers().size(), 1001u);
-    EXPECT_EQ(map.Layers().back().Parent, 999);
+    map.LoadFromJSON(dir.Write("ok.tmj", nested(500)));
+    ASSERT_EQ(map.Layers().size(), 501u);
+    EXPECT_EQ(map.Layers().back().Parent, 499);
     for (const int depth : {1001, 100000}) {
-        ExpectError<FormatError>([&] { map.LoadFromJSON(dir.Write("deep.tmj", nested(depth))); },
-                                 "Group layers are nested deeper than 1000 levels");
+        const std::string file = dir.Write("deep.tmj", nested(depth));
+        ExpectError<JsonError>([&] { map.LoadFromJSON(file); },
+                               file + ": JSON parse error: The JSON document was too deep (too many nested objects "
+                                      "and arrays) at offset 13310");
         EXPECT_FALSE(map.Active());
     }
 }

@@ -174,6 +174,7 @@ TEST(JsonReader, ObjectsOfEveryKind)
 {
     ScratchDir dir;
     TTiledMap map;
+    dir.Write("t.tj", R"({"object":{"name":"from the template"},"type":"template"})");
     LoadJson(dir, map, R"({"type":"map","layers":[{"type":"objectgroup","objects":[
         {"id":1,"name":"r","type":"area","x":1.25,"y":-2,"width":10,"height":5,"rotation":45,"visible":false},
         {"id":2,"ellipse":true},
@@ -204,6 +205,8 @@ TEST(JsonReader, ObjectsOfEveryKind)
     EXPECT_EQ(o[5].Text.Text, "hi");
     EXPECT_TRUE(o[5].Text.Wrap);
     EXPECT_EQ(o[6].Id, 7);
+    EXPECT_EQ(o[6].Template, "t.tj");
+    EXPECT_EQ(o[6].Name, "from the template");
 }
 
 TEST(JsonReader, AMemberWrittenTwiceKeepsTheLastValue)

@@ -1,51 +1,56 @@
 // Our own maps saved in both formats (mktestdata writes each TMX map's JSON twin as the editor
-// saves it) load into the same model, field by field. The two dumps may differ only in lines
-// where the formats cannot say the same thing, each kind named below; the values only JSON
-// carries are checked against what the generator wrote.
+// saves it) load into the same model, field by field. The two models may differ only where the
+// formats cannot say the same thing, each kind listed below; how often each kind occurs, and the
+// values only JSON carries, are checked against what the generator wrote.
 
 #include "testsupport/Folders.hpp"
+#include "testsupport/ModelComparison.hpp"
 #include "tiled/Map.hpp"
-#include "tools/MapJson.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using namespace tiled;
+using testsupport::Allowance;
+using testsupport::Leeway;
+
+// TMX first, JSON second.
+const Allowance StringType{"*Properties[*].AType", Leeway::Matching,
+                           "TMX leaves out the type of a string property; JSON names every type", R"("")",
+                           R"("string")"};
+const Allowance ElementForm{"Layers[*].Data.Encoding", Leeway::Matching,
+                            "a layer of one `tile` element per cell is etNone in TMX; JSON writes its cells as "
+                            "numbers, which read as CSV",
+                            "etNone", "etCSV"};
+const Allowance TsjTileset{"Tilesets[*].Source", Leeway::Matching,
+                           "the TMX map names the TSX file, its twin the JSON twin of it", R"("*.tsx")",
+                           R"("*.tsj")"};
+const Allowance TjTemplate{"*Objects[*].Template", Leeway::Matching,
+                           "the TMX map names the template's XML file, its twin the JSON one", R"("*.tx")",
+                           R"("*.tj")"};
+const Allowance TxTemplate{"*Objects[*].Template", Leeway::Matching,
+                           "the TMX map names the template's JSON file, its twin the XML one", R"("*.tj")",
+                           R"("*.tx")"};
+const Allowance Twins[] = {StringType, ElementForm, TsjTileset, TjTemplate, TxTemplate};
 
 struct Twin {
     const char* name;
     std::string tmx;
     std::string json;
-    // Layers of one `tile` element per cell: etNone in TMX; JSON writes their cells as numbers,
-    // which read as CSV (etCSV), the editor's CSV format and its XML format being alike there.
     int elementFormLayers = 0;
-    // Tilesets whose TMX map names the TSX file and whose twin names the JSON twin of it.
     int tsjTilesets = 0;
-    // Values the TMX reader leaves empty: a class property's members (nested properties in TMX,
-    // compact JSON text from JSON) and a value written as element text. As they show in the dump.
-    std::vector<std::string> jsonOnlyValues;
+    // Templates the TMX map names as .tx and its twin as .tj, and the other way round.
+    int tjTemplates = 0;
+    int txTemplates = 0;
 };
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.name; }
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        line.erase(0, line.find_first_not_of(' '));
-        if (!line.empty() && line.back() == ',')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 class JsonTwins : public testing::TestWithParam<Twin> {};
 
@@ -56,53 +61,46 @@ TEST_P(JsonTwins, LoadTheModelOfTheirTmxMap)
     TTiledMap json;
     tmx.LoadFromTMX(testsupport::TestData(twin.tmx));
     json.LoadFromJSON(testsupport::TestData(twin.json));
+    ASSERT_TRUE(tmx.Active());
     ASSERT_TRUE(json.Active());
 
-    const std::vector<std::string> a = Lines(MapToJson(tmx));
-    const std::vector<std::string> b = Lines(MapToJson(json));
-    ASSERT_EQ(a.size(), b.size()) << "the two models hold lists of different lengths";
-    int elementForm = 0;
-    int tsj = 0;
-    std::vector<std::string> jsonOnly;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i])
-            continue;
-        // TMX leaves out the type of a string property; JSON names every type.
-        if (a[i] == R"("AType": "")" && b[i] == R"("AType": "string")")
-            continue;
-        if (a[i] == R"("Encoding": "etNone")" && b[i] == R"("Encoding": "etCSV")") {
-            ++elementForm;
+    std::map<const Allowance*, int> count;
+    for (const testsupport::Difference& d : testsupport::CompareModels(tmx, json, Twins)) {
+        if (!d.AllowedBy) {
+            ADD_FAILURE() << "TMX vs JSON: " << ToString(d);
             continue;
         }
-        if (a[i].ends_with(".tsx\"") && b[i] == a[i].substr(0, a[i].size() - 5) + ".tsj\"" &&
-            a[i].starts_with("\"Source\"")) {
-            ++tsj;
-            continue;
-        }
-        if (a[i] == R"("Value": "")") {
-            jsonOnly.push_back(b[i]);
-            continue;
-        }
-        ADD_FAILURE() << "line " << i + 1 << " of the dumps:\n  TMX:  " << a[i] << "\n  JSON: " << b[i];
+        ++count[d.AllowedBy];
     }
-    EXPECT_EQ(elementForm, twin.elementFormLayers);
-    EXPECT_EQ(tsj, twin.tsjTilesets);
-    EXPECT_EQ(jsonOnly, twin.jsonOnlyValues);
+    EXPECT_EQ(count[&Twins[1]], twin.elementFormLayers);
+    EXPECT_EQ(count[&Twins[2]], twin.tsjTilesets);
+    EXPECT_EQ(count[&Twins[3]], twin.tjTemplates);
+    EXPECT_EQ(count[&Twins[4]], twin.txTemplates);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OwnMaps, JsonTwins,
-    testing::Values(Twin{"desert", "desert.tmx", "desert.tmj", 0, 0, {}},
+    testing::Values(Twin{"desert", "desert.tmx", "desert.tmj"},
                     // The terrain tileset from its JSON twin, with collision groups, animation, terrain.
-                    Twin{"town", "realistic/town.tmx", "realistic/town.tmj", 0, 1, {}},
+                    Twin{"town", "realistic/town.tmx", "realistic/town.tmj", 0, 1},
                     // The walls layer in element form; the items tileset from its TSX file.
-                    Twin{"dungeon", "realistic/dungeon.tmx", "realistic/dungeon.tmj", 1, 0, {}},
+                    Twin{"dungeon", "realistic/dungeon.tmx", "realistic/dungeon.tmj", 1},
                     // The terrain TSX from a JSON map; a class property and a multi-line text.
-                    Twin{"islands", "realistic/islands.tmx", "realistic/islands.tmj", 0, 0,
-                         {R"("Value": "{\"fog\":true,\"wind\":12}")",
-                          R"("Value": "Dotted lines are trade routes.\nCrosses mark wrecks.")"}},
+                    Twin{"islands", "realistic/islands.tmx", "realistic/islands.tmj"},
                     // An infinite map: its layers' cells in chunks, Base64 with zstd.
-                    Twin{"frontier", "realistic/frontier.tmx", "realistic/frontier.tmj", 0, 0, {}}),
+                    Twin{"frontier", "realistic/frontier.tmx", "realistic/frontier.tmj"},
+                    // Groups three deep, hidden, tinted, with parallax and fractional offsets.
+                    Twin{"groups", "format/groups.tmx", "format/groups.tmj"},
+                    // Templates of both formats, each named in the other format by the twin: sign (twice),
+                    // zone (twice) and spawn as .tx from TMX, coins, note and route as .tj.
+                    Twin{"templates", "format/templates.tmx", "format/templates.tmj", 0, 0, 5, 3},
+                    // Every kind of object, text in full, class and enum properties.
+                    Twin{"objects", "format/objects.tmx", "format/objects.tmj"},
+                    Twin{"hexagonal_x", "format/hexagonal_x.tmx", "format/hexagonal_x.tmj"},
+                    Twin{"hexagonal_y", "format/hexagonal_y.tmx", "format/hexagonal_y.tmj"},
+                    Twin{"staggered", "format/staggered.tmx", "format/staggered.tmj"},
+                    // garden.tsj: the newer tileset fields from JSON; tiles cut by sub-rectangles.
+                    Twin{"tilesets", "format/tilesets.tmx", "format/tilesets.tmj", 0, 1}),
     [](const testing::TestParamInfo<Twin>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -133,7 +133,7 @@ TEST(Loader, Properties)
         const char* name;
         const char* value;
         const char* type;
-    } expected[] = {{"a", "1", "int"}, {"b", "two words", "string"}, {"c", "3.5", "float"}, {"d", "", ""}, {"", "", ""}};
+    } expected[] = {{"a", "1", "int"}, {"b", "two words", "string"}, {"c", "3.5", "float"}, {"d", "text content", ""}, {"", "", ""}};
     ASSERT_EQ(map.Properties().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(map.Properties()[i].Name, expected[i].name) << i;

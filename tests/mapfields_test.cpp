@@ -59,12 +59,38 @@ TEST(MapFields, HexagonalAndStaggeredGeometry)
     }
 }
 
+TEST(MapFields, WhatTheEditorWritesAboutTheDocument)
+{
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "JSON" : "TMX");
+        ScratchDir dir;
+        TTiledMap map;
+        if (json)
+            map.LoadFromJSON(dir.Write("m.tmj", R"({"type":"map","layers":[],"class":"level","parallaxoriginx":-8.5,
+                "parallaxoriginy":16,"nextlayerid":12,"nextobjectid":345,"tiledversion":"1.10.2"})"));
+        else
+            map.LoadFromTMX(dir.Write("m.tmx", R"(<map class="level" parallaxoriginx="-8.5" parallaxoriginy="16"
+                nextlayerid="12" nextobjectid="345" tiledversion="1.10.2"/>)"));
+        const TMapParameters& p = map.Parameters();
+        EXPECT_EQ(p.Class, "level");
+        EXPECT_EQ(p.ParallaxOriginX, -8.5f);
+        EXPECT_EQ(p.ParallaxOriginY, 16.0f);
+        EXPECT_EQ(p.NextLayerId, 12);
+        EXPECT_EQ(p.NextObjectId, 345);
+        EXPECT_EQ(p.TiledVersion, "1.10.2");
+    }
+}
+
 TEST(MapFields, ASecondLoadStartsFromTheDefaults)
 {
     ScratchDir dir;
     TTiledMap map;
-    map.LoadFromTMX(dir.Write("a.tmx", R"(<map orientation="hexagonal" hexsidelength="3" staggeraxis="x" staggerindex="even"/>)"));
+    map.LoadFromTMX(dir.Write("a.tmx", R"(<map orientation="hexagonal" hexsidelength="3" staggeraxis="x" staggerindex="even"
+        class="c" nextobjectid="4" tiledversion="1.9"/>)"));
     map.LoadFromTMX(dir.Write("b.tmx", "<map/>"));
+    EXPECT_EQ(map.Parameters().Class, "");
+    EXPECT_EQ(map.Parameters().NextObjectId, 0);
+    EXPECT_EQ(map.Parameters().TiledVersion, "");
     EXPECT_EQ(map.Orientation(), TMapOrientation::moHexagonal) << "orientation changes only where a file names one";
     EXPECT_EQ(map.HexSideLength(), 0);
     EXPECT_EQ(map.StaggerAxis(), TStaggerAxis::saY);

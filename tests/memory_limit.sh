@@ -47,7 +47,7 @@ while IFS= read -r -d '' map; do
 done < <(find "$source_dir/testdata" -name '*.tmx' -print0 | sort -z)
 # The seed corpus through the fuzz targets themselves (plain programs in this build), which load,
 # dump and draw each map and tileset, and decode each layer's data.
-for target in tmx json tsx decoders; do
+for target in tmx json tsx template decoders; do
   run clean "fuzz_$target seed corpus" "$fuzz/fuzz_$target" "$work"/seeds/$target/*
 done
 

@@ -451,13 +451,13 @@ TEST_F(RealMap, DungeonRoomsInIndexOrder)
 TEST_F(RealMap, IslandsPropertiesOfEveryType)
 {
     const TTiledMap& map = Load("realistic/islands.tmx");
-    // The class property's members are not map properties, and a value written as element text
-    // is no "value" attribute.
+    // The class property's members are its value, not map properties; a value written as element
+    // text, line break included, is the value.
     EXPECT_EQ(PropsOf(map.Properties()),
               (Props{{"title", "The Emerald Isles", ""}, {"islands", "3", "int"}, {"sea_level", "-0.25", "float"},
                      {"explored", "false", "bool"}, {"sea_colour", "#ff2860a8", "color"},
-                     {"chart", "compass.png", "file"}, {"flagship", "7", "object"}, {"weather", "", "class"},
-                     {"legend", "", ""}}));
+                     {"chart", "compass.png", "file"}, {"flagship", "7", "object"}, {"weather", R"({"fog":true,"wind":12})", "class"},
+                     {"legend", "Dotted lines are trade routes.\nCrosses mark wrecks.", ""}}));
     ASSERT_EQ(map.Tilesets().size(), 2u);
     ExpectTileset(map.Tilesets()[1], {33, "", "Harbour", 16, 16, 0, 0, 8, 8, "islands_harbour.png", 128, 16});
     EXPECT_EQ(PropsOf(map.Tilesets()[1].Tiles.at(1).Properties), (Props{{"range", "12.5", "float"}}));

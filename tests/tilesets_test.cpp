@@ -1,17 +1,17 @@
 #include "tests/ReaderFixtures.hpp"
+#include "testsupport/OpenCounter.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tiled {
 namespace {
 
 using testsupport::ExpectError;
+using testsupport::OpenCounter;
 using testsupport::ScratchDir;
 
 const char* const DesertTsx = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -242,33 +242,6 @@ TEST(Tilesets, CollisionGroupsJoinTheLayerListWhereTheTilesetStands)
     EXPECT_EQ(map.Tilesets()[0].Tiles[0].ObjectGroup[0].Objects.size(), 2u);
 }
 
-// Counts how often a file is opened, as the system tells it.
-class OpenCounter {
-public:
-    explicit OpenCounter(const std::string& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        EXPECT_GE(::inotify_add_watch(fd_, file.c_str(), IN_OPEN), 0) << file;
-    }
-    ~OpenCounter() { ::close(fd_); }
-    OpenCounter(const OpenCounter&) = delete;
-    OpenCounter& operator=(const OpenCounter&) = delete;
-
-    // The opens since the last call.
-    int Opens() const
-    {
-        int opens = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-            for (char* p = buffer; p < buffer + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
-                opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
-        }
-        return opens;
-    }
-
-private:
-    int fd_;
-};
-
 std::vector<std::string> LayerNames(const TTiledMap& map)
 {
     std::vector<std::string> names;
@@ -295,6 +268,7 @@ TEST(Tilesets, AFileNamedSeveralTimesIsReadOncePerLoadAndCopiedForEachReference)
       <tileset firstgid="201" source="sub/..\shared.tsx"/>
       <layer name="after"/></map>)");
     const OpenCounter counter(tsx);
+    ASSERT_TRUE(counter.Watching());
     TTiledMap map;
     map.LoadFromTMX(mapFile);
     EXPECT_EQ(counter.Opens(), 1);
@@ -326,6 +300,21 @@ TEST(Tilesets, AFileNamedSeveralTimesIsReadOncePerLoadAndCopiedForEachReference)
     map.LoadFromTMX(mapFile);
     EXPECT_EQ(counter.Opens(), 1);
     EXPECT_EQ(map.Tilesets().size(), 3u);
+}
+
+// A JSON map lists its tilesets after its layers, and the collision groups of each move before
+// them: the copies for a second reference were once taken from where the first file's groups had
+// been, which by then held the map's own layers.
+TEST(Tilesets, AJsonMapNamingAFileTwiceCopiesItsCollisionGroupsNotItsLayers)
+{
+    ScratchDir dir;
+    dir.Write("shared.tsx", R"(<tileset name="shared"><tile id="4"><objectgroup name="wall"/></tile>
+      <tile id="5"><objectgroup name="door"/></tile></tileset>)");
+    TTiledMap map;
+    map.LoadFromJSON(dir.Write("m.tmj", R"({"type":"map","layers":[{"type":"tilelayer","name":"ground"},
+        {"type":"imagelayer","name":"sky"}],
+        "tilesets":[{"firstgid":1,"source":"shared.tsx"},{"firstgid":11,"source":"shared.tsx"}]})"));
+    EXPECT_EQ(LayerNames(map), (std::vector<std::string>{"wall", "door", "wall", "door", "ground", "sky"}));
 }
 
 // A source may climb out of the map's folder to anything on the machine: /dev/zero gave an

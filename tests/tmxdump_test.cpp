@@ -3,9 +3,11 @@
 #include "testsupport/Folders.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -26,11 +28,12 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
-DumpResult Dump(const ScratchDir& dir, const std::string& arguments)
+// `prefix`: a command to run tmxdump with, such as a time limit.
+DumpResult Dump(const ScratchDir& dir, const std::string& arguments, const std::string& prefix = "")
 {
     const std::string out = (dir.Path() / "stdout.txt").string();
     const std::string err = (dir.Path() / "stderr.txt").string();
-    const std::string command = "'" TMX_TOOL "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+    const std::string command = prefix + "'" TMX_TOOL "' " + arguments + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
 }
@@ -81,6 +84,43 @@ TEST(TmxDump, PrintsTheModelAsJson)
     // Every key is unprefixed: no field name starts with F.
     EXPECT_EQ(json.find("\"FTile"), std::string::npos);
     EXPECT_EQ(json.find("\"FLayers"), std::string::npos);
+}
+
+TEST(TmxDump, PrintsGroupsGeometryTextTemplatesAndWangSets)
+{
+    ScratchDir dir;
+    dir.Write("door.tx", R"(<template><object name="door" width="8" height="16"/></template>)");
+    const std::string map = dir.Write("m.tmx", R"(<map orientation="hexagonal" hexsidelength="6" staggeraxis="x"
+        staggerindex="even" class="level" nextobjectid="9" tiledversion="1.9.2">
+      <tileset firstgid="1" name="t" class="ground" objectalignment="bottom">
+        <tile id="3" type="wall" x="8" width="4"/>
+        <wangsets><wangset name="w" type="corner" tile="-1"><wangcolor name="grass" color="#00ff00" tile="3" probability="1"/>
+          <wangtile tileid="3" wangid="0,1,0,1,0,1,0,1"/></wangset></wangsets>
+      </tileset>
+      <group id="2" name="g" tintcolor="#ff0000" parallaxx="0.5" locked="1">
+        <objectgroup name="o" offsetx="1.25">
+          <object id="1" template="door.tx"/>
+          <object id="2"><text bold="1" halign="center">hi</text></object>
+          <object id="3"><properties><property name="c" type="class" propertytype="P"><properties>
+            <property name="n" type="int" value="5"/></properties></property></properties></object>
+        </objectgroup>
+      </group>
+    </map>)");
+    const DumpResult run = Dump(dir, "'" + map + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* expected : {
+             R"("Orientation": "moHexagonal")", R"("HexSideLength": 6)", R"("StaggerAxis": "saX")",
+             R"("StaggerIndex": "siEven")", R"("Class": "level")", R"("NextObjectId": 9)", R"("TiledVersion": "1.9.2")",
+             R"("Class": "ground")", R"("ObjectAlignment": "oaBottom")", R"("Type_": "wall")", R"("Left": 8)",
+             R"("Name": "grass")", R"("Color": 4278255360)", R"("WangId": [)", R"("LayerType": "ltGroup")",
+             R"("Parent": 0)", R"("TintColor": 4294901760)", R"("ParallaxX": 0.5)", R"("Locked": true)",
+             R"("ExactOffsetX": 1.25)", R"("Template": "door.tx")", R"("Name": "door")", R"("Height": 16)",
+             R"("Primitive": "topText")", R"("Text": "hi")", R"("Bold": true)", R"("HAlign": "haCenter")",
+             R"("Primitive": "topRectangle")", R"("Value": "{\"n\":5}")", R"("PropertyType": "P")",
+             R"("IsTileCollisionGroup": false)", R"("RepeatX": false)",
+         }) {
+        EXPECT_NE(run.out.find(expected), std::string::npos) << "missing " << expected;
+    }
 }
 
 TEST(TmxDump, ReadsJsonMapsByTheirNameOrTheirFirstCharacter)
@@ -154,6 +194,28 @@ TEST(TmxDump, FailurePrintsTheMessageOnStderrAndNothingOnStdout)
         EXPECT_EQ(run.exitCode, 1) << c.arguments;
         EXPECT_EQ(run.out, "") << c.arguments;
         EXPECT_EQ(run.err, c.message) << c.arguments;
+    }
+}
+
+// The format is told by the file's first character, which was read with a plain stream: a FIFO
+// named as the map waited for a writer for ever. Run under a time limit, so that this fails
+// rather than hangs.
+TEST(TmxDump, AFifoDeviceOrFolderNamedAsTheMapFailsAtOnce)
+{
+    ScratchDir dir;
+    const std::string fifo = (dir.Path() / "pipe.tmx").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (dir.Path() / "folder.tmx").string();
+    std::filesystem::create_directory(folder);
+    const struct {
+        std::string map;
+        std::string reason;
+    } cases[] = {{fifo, "Not a regular file"}, {"/dev/zero", "Not a regular file"}, {folder, "Is a directory"}};
+    for (const auto& c : cases) {
+        const DumpResult run = Dump(dir, "'" + c.map + "'", "timeout 20 ");
+        EXPECT_EQ(run.exitCode, 1) << c.map << " (124: the time ran out)";
+        EXPECT_EQ(run.out, "") << c.map;
+        EXPECT_EQ(run.err, "Cannot open file \"" + c.map + "\". " + c.reason + "\n") << c.map;
     }
 }
 

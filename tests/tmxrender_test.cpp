@@ -113,11 +113,13 @@ TEST_F(TmxRenderTest, AnInfiniteMapIsCroppedToItsCells)
         "<layer name=\"a\"><data encoding=\"csv\">"
         "<chunk x=\"-4\" y=\"-2\" width=\"2\" height=\"2\">0,1,0,0</chunk>"
         "<chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">2147483650,0</chunk></data></layer>"
-        // Nothing but empty cells, far off, and a hidden layer, far off the other way.
+        // Nothing but empty cells, far off, a hidden layer, far off the other way, and a visible
+        // layer in a hidden group, further off.
         "<layer name=\"b\"><data encoding=\"csv\"><chunk x=\"40\" y=\"40\" width=\"1\" height=\"1\">0</chunk>"
         "<chunk x=\"-1\" y=\"-1\" width=\"1\" height=\"1\">3</chunk></data></layer>"
         "<layer name=\"c\" visible=\"0\"><data encoding=\"csv\"><chunk x=\"-40\" y=\"-40\" width=\"1\" "
-        "height=\"1\">4</chunk></data></layer></map>");
+        "height=\"1\">4</chunk></data></layer><group visible=\"0\"><group><layer name=\"d\"><data encoding=\"csv\">"
+        "<chunk x=\"60\" y=\"60\" width=\"1\" height=\"1\">4</chunk></data></layer></group></group></map>");
     const RunResult result = Run("'" + map + "' '" + Out() + "'");
     ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
     const gfxtest::SurfacePtr picture = testsupport::LoadPicture(Out());

@@ -160,12 +160,14 @@ Type TypeOf(std::string_view element, std::string_view attribute)
             {"x", Type::Int},          {"y", Type::Int},             {"opacity", Type::Float},
             {"offsetx", Type::Float},  {"offsety", Type::Float},     {"visible", Type::Bool},
             {"locked", Type::Bool},    {"parallaxx", Type::Float},   {"parallaxy", Type::Float},
+            {"repeatx", Type::Bool},   {"repeaty", Type::Bool},
         };
         return std::map<std::string_view, std::map<std::string_view, Type>>{
             {"map",
              {{"width", Type::Int}, {"height", Type::Int}, {"tilewidth", Type::Int}, {"tileheight", Type::Int},
               {"nextlayerid", Type::Int}, {"nextobjectid", Type::Int}, {"compressionlevel", Type::Int},
-              {"infinite", Type::Bool}}},
+              {"infinite", Type::Bool}, {"hexsidelength", Type::Int}, {"parallaxoriginx", Type::Float},
+              {"parallaxoriginy", Type::Float}}},
             {"tileset",
              {{"firstgid", Type::Int}, {"tilewidth", Type::Int}, {"tileheight", Type::Int}, {"spacing", Type::Int},
               {"margin", Type::Int}, {"tilecount", Type::Int}, {"columns", Type::Int}}},
@@ -177,7 +179,15 @@ Type TypeOf(std::string_view element, std::string_view attribute)
             {"object",
              {{"id", Type::Int}, {"gid", Type::Int}, {"x", Type::Float}, {"y", Type::Float}, {"width", Type::Float},
               {"height", Type::Float}, {"rotation", Type::Float}, {"visible", Type::Bool}}},
-            {"tile", {{"id", Type::Int}, {"probability", Type::Float}}},
+            {"tile",
+             {{"id", Type::Int}, {"probability", Type::Float}, {"x", Type::Int}, {"y", Type::Int},
+              {"width", Type::Int}, {"height", Type::Int}}},
+            {"grid", {{"width", Type::Int}, {"height", Type::Int}}},
+            {"transformations",
+             {{"hflip", Type::Bool}, {"vflip", Type::Bool}, {"rotate", Type::Bool},
+              {"preferuntransformed", Type::Bool}}},
+            {"wangset", {{"tile", Type::Int}}},
+            {"wangcolor", {{"tile", Type::Int}, {"probability", Type::Float}}},
             {"frame", {{"tileid", Type::Int}, {"duration", Type::Int}}},
             {"text",
              {{"pixelsize", Type::Int}, {"wrap", Type::Bool}, {"bold", Type::Bool}, {"italic", Type::Bool},
@@ -356,15 +366,26 @@ Node Points(std::string_view text)
     return points;
 }
 
-Node Object(const pugi::xml_node& element)
+// A map's object, or with `inTemplate` a template's (which has no position). The members every
+// object has are written at their defaults where the element leaves them out; a template's
+// instance writes only what it changes.
+Node Object(const pugi::xml_node& element, const SourceRename& rename, bool inTemplate = false)
 {
     Node object = Node::Object();
     Attributes(element, object);
-    for (const char* key : {"name", "type"})
-        object.Default(key, Node::String(""));
-    for (const char* key : {"x", "y", "width", "height", "rotation"})
-        object.Default(key, Node::Integer(0));
-    object.Default("visible", Node::Bool(true));
+    if (!element.attribute("template").empty()) {
+        if (rename)
+            object.Set("template", Node::String(rename(element.attribute("template").value())));
+    } else {
+        // Tiled 1.9 wrote an object's class as "class" in place of "type".
+        object.Default("name", Node::String(""));
+        if (element.attribute("class").empty())
+            object.Default("type", Node::String(""));
+        for (const char* key : {"x", "y", "width", "height", "rotation"})
+            if (!inTemplate || (key != std::string_view("x") && key != std::string_view("y")))
+                object.Default(key, Node::Integer(0));
+        object.Default("visible", Node::Bool(true));
+    }
     PropertiesOf(element, object);
     for (const pugi::xml_node& child : element.children()) {
         const std::string_view name = child.name();
@@ -381,20 +402,20 @@ Node Object(const pugi::xml_node& element)
     return object;
 }
 
-Node Layer(const pugi::xml_node& element);
+Node Layer(const pugi::xml_node& element, const SourceRename& rename);
 
-Node LayerList(const pugi::xml_node& parent)
+Node LayerList(const pugi::xml_node& parent, const SourceRename& rename)
 {
     Node layers = Node::Array();
     for (const pugi::xml_node& child : parent.children()) {
         const std::string_view name = child.name();
         if (name == "layer" || name == "objectgroup" || name == "imagelayer" || name == "group")
-            layers.Add(Layer(child));
+            layers.Add(Layer(child, rename));
     }
     return layers;
 }
 
-Node Layer(const pugi::xml_node& element)
+Node Layer(const pugi::xml_node& element, const SourceRename& rename)
 {
     static const std::map<std::string_view, std::string_view> typeOf{
         {"layer", "tilelayer"}, {"objectgroup", "objectgroup"}, {"imagelayer", "imagelayer"}, {"group", "group"}};
@@ -413,12 +434,12 @@ Node Layer(const pugi::xml_node& element)
         layer.Default("draworder", Node::String("topdown"));
         Node& objects = layer.Set("objects", Node::Array());
         for (const pugi::xml_node& object : element.children("object"))
-            objects.Add(Object(object));
+            objects.Add(Object(object, rename));
     }
     if (name == "imagelayer" && element.child("image"))
         Image(element.child("image"), layer);
     if (name == "group")
-        layer.Set("layers", LayerList(element));
+        layer.Set("layers", LayerList(element, rename));
     return layer;
 }
 
@@ -447,8 +468,29 @@ Node Tile(const pugi::xml_node& element)
         }
     }
     if (element.child("objectgroup"))
-        tile.Set("objectgroup", Layer(element.child("objectgroup")));
+        tile.Set("objectgroup", Layer(element.child("objectgroup"), {}));
     return tile;
+}
+
+// Wang ids are lists of eight numbers.
+Node WangSet(const pugi::xml_node& element)
+{
+    Node set = Node::Object();
+    Attributes(element, set);
+    PropertiesOf(element, set);
+    Node& colors = set.Set("colors", Node::Array());
+    for (const pugi::xml_node& color : element.children("wangcolor")) {
+        Node& c = colors.Add(Node::Object());
+        Attributes(color, c);
+        PropertiesOf(color, c);
+    }
+    Node& tiles = set.Set("wangtiles", Node::Array());
+    for (const pugi::xml_node& tile : element.children("wangtile")) {
+        Node& t = tiles.Add(Node::Object());
+        t.Set("tileid", Node::Literal(tile.attribute("tileid").value()));
+        t.Set("wangid", CsvCells(tile.attribute("wangid").value()));
+    }
+    return set;
 }
 
 Node Tileset(const pugi::xml_node& element)
@@ -474,10 +516,21 @@ Node Tileset(const pugi::xml_node& element)
             t.Set("tile", Node::Literal(terrain.attribute("tile").value()));
         }
     }
+    for (const char* child : {"grid", "transformations"}) {
+        if (element.child(child)) {
+            Node& member = tileset.Set(child, Node::Object());
+            Attributes(element.child(child), member);
+        }
+    }
     if (element.child("tile")) {
         Node& tiles = tileset.Set("tiles", Node::Array());
         for (const pugi::xml_node& tile : element.children("tile"))
             tiles.Add(Tile(tile));
+    }
+    if (element.child("wangsets")) {
+        Node& sets = tileset.Set("wangsets", Node::Array());
+        for (const pugi::xml_node& set : element.child("wangsets").children("wangset"))
+            sets.Add(WangSet(set));
     }
     return tileset;
 }
@@ -507,7 +560,7 @@ std::string TmxToJson(std::string_view tmx, const SourceRename& rename)
     Attributes(map, root);
     root.Set("type", Node::String("map"));
     PropertiesOf(map, root);
-    root.Set("layers", LayerList(map));
+    root.Set("layers", LayerList(map, rename));
     Node& tilesets = root.Set("tilesets", Node::Array());
     for (const pugi::xml_node& element : map.children("tileset")) {
         Node tileset = Tileset(element);
@@ -515,6 +568,18 @@ std::string TmxToJson(std::string_view tmx, const SourceRename& rename)
             tileset.Set("source", Node::String(rename(element.attribute("source").value())));
         tilesets.Add(std::move(tileset));
     }
+    return Text(root);
+}
+
+std::string TemplateToJson(std::string_view tx)
+{
+    pugi::xml_document document;
+    const pugi::xml_node element = Root(document, tx, "template");
+    Node root = Node::Object();
+    root.Set("type", Node::String("template"));
+    root.Set("object", Object(element.child("object"), {}, true));
+    if (element.child("tileset"))
+        root.Set("tileset", Tileset(element.child("tileset")));
     return Text(root);
 }
 

@@ -225,6 +225,41 @@ std::optional<TVerticalAlignment> VAlignKeyword(std::string_view text)
     return FindKeyword(text, keywords);
 }
 
+std::optional<TObjectAlignment> ObjectAlignmentKeyword(std::string_view text)
+{
+    using A = TObjectAlignment;
+    static constexpr std::pair<std::string_view, A> keywords[] = {
+        {"unspecified", A::oaUnspecified}, {"topleft", A::oaTopLeft},       {"top", A::oaTop},
+        {"topright", A::oaTopRight},       {"left", A::oaLeft},             {"center", A::oaCenter},
+        {"right", A::oaRight},             {"bottomleft", A::oaBottomLeft}, {"bottom", A::oaBottom},
+        {"bottomright", A::oaBottomRight},
+    };
+    return FindKeyword(text, keywords);
+}
+
+std::optional<TTileRenderSize> TileRenderSizeKeyword(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, TTileRenderSize> keywords[] = {
+        {"tile", TTileRenderSize::trsTile},
+        {"grid", TTileRenderSize::trsGrid},
+    };
+    return FindKeyword(text, keywords);
+}
+
+std::optional<TFillMode> FillModeKeyword(std::string_view text)
+{
+    static constexpr std::pair<std::string_view, TFillMode> keywords[] = {
+        {"stretch", TFillMode::fmStretch},
+        {"preserve-aspect-fit", TFillMode::fmPreserveAspectFit},
+    };
+    return FindKeyword(text, keywords);
+}
+
+std::optional<std::string_view> AttributeText(const XmlNode& node, std::string_view name)
+{
+    return node.AttributeByName(name);
+}
+
 bool ReadAttrHAlign(const XmlNode& node, std::string_view name, THorizontalAlignment& target, THorizontalAlignment def)
 {
     target = def;

@@ -48,5 +48,20 @@ std::optional<TStaggerAxis> StaggerAxisKeyword(std::string_view text);
 std::optional<TStaggerIndex> StaggerIndexKeyword(std::string_view text);
 std::optional<THorizontalAlignment> HAlignKeyword(std::string_view text);
 std::optional<TVerticalAlignment> VAlignKeyword(std::string_view text);
+std::optional<TObjectAlignment> ObjectAlignmentKeyword(std::string_view text);
+std::optional<TTileRenderSize> TileRenderSizeKeyword(std::string_view text);
+std::optional<TFillMode> FillModeKeyword(std::string_view text);
+
+// The attribute's text exactly as written; none when the element has no such attribute.
+std::optional<std::string_view> AttributeText(const XmlNode& node, std::string_view name);
+// Any keyword reader: `def` first, then the value `keyword` gives the attribute's text, if any.
+template <typename Enum>
+bool ReadAttrKeyword(const XmlNode& node, std::string_view name, Enum& target, Enum def,
+                     std::optional<Enum> (*keyword)(std::string_view))
+{
+    const std::optional<std::string_view> text = AttributeText(node, name);
+    target = text ? keyword(*text).value_or(def) : def;
+    return text.has_value();
+}
 
 } // namespace tiled

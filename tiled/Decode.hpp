@@ -12,6 +12,8 @@
 
 namespace tiled {
 
+class TDecompressors;
+
 // The text without the characters up to U+0020 at either end.
 std::string_view TrimControl(std::string_view text);
 
@@ -33,6 +35,13 @@ public:
     // against the limit too.
     TDataDecoder(TEncodingType encoding, TCompressionType compression, std::size_t decodedBefore = 0)
         : FEncoding(encoding), FCompression(compression), FDecoded(decodedBefore)
+    {
+    }
+    // The same with decompressors kept from one element (and load) to the next; without them,
+    // each stream gets its own.
+    TDataDecoder(TDecompressors& decompressors, TEncodingType encoding, TCompressionType compression,
+                 std::size_t decodedBefore = 0)
+        : FEncoding(encoding), FCompression(compression), FDecoded(decodedBefore), FDecompressors(&decompressors)
     {
     }
 
@@ -91,6 +100,7 @@ private:
     TEncodingType FEncoding;
     TCompressionType FCompression;
     std::size_t FDecoded;
+    TDecompressors* FDecompressors = nullptr;
 };
 
 } // namespace tiled

@@ -5,6 +5,7 @@
 #include "tiled/Decode.hpp"
 
 #include "tiled/DeflateCheck.hpp"
+#include "tiled/Decompressors.hpp"
 #include "tiled/Errors.hpp"
 
 #include <libdeflate.h>
@@ -80,17 +81,17 @@ void TDataDecoder::AppendInflated(std::string_view compressed, bool gzip, std::s
     // for all of it, and it does not tell how far a broken stream got. It takes the streams that
     // fit the expected size and are sound by zlib's rules too; zlib inflates the others again.
     if (expected > 0 && !(gzip && HasGzipHeaderChecksum(compressed))) {
-        const std::unique_ptr<libdeflate_decompressor, LibdeflateDeleter> decompressor(libdeflate_alloc_decompressor());
+        std::unique_ptr<libdeflate_decompressor, LibdeflateDeleter> own;
+        libdeflate_decompressor* const decompressor =
+            FDecompressors ? FDecompressors->Deflate() : (own.reset(libdeflate_alloc_decompressor()), own.get());
         if (!decompressor)
             throw DecompressionError(zError(Z_MEM_ERROR));
         const std::size_t room = std::min(EntriesFor(expected), Room());
         unsigned char* const out = Bytes(Resize(cells, first, first + room) + first);
         std::size_t produced = 0;
         const libdeflate_result result =
-            gzip ? libdeflate_gzip_decompress(decompressor.get(), compressed.data(), compressed.size(), out, room * 4,
-                                              &produced)
-                 : libdeflate_zlib_decompress(decompressor.get(), compressed.data(), compressed.size(), out, room * 4,
-                                              &produced);
+            gzip ? libdeflate_gzip_decompress(decompressor, compressed.data(), compressed.size(), out, room * 4, &produced)
+                 : libdeflate_zlib_decompress(decompressor, compressed.data(), compressed.size(), out, room * 4, &produced);
         if (result == LIBDEFLATE_SUCCESS && ZlibReadsAlike(compressed, gzip)) {
             Resize(cells, first, first + produced / 4);
             EntriesFromLittleEndian(cells, first);
@@ -162,7 +163,8 @@ void TDataDecoder::AppendZstd(std::string_view compressed, std::size_t expectedB
 {
     if (compressed.empty())
         return; // no frame at all, which zstd's own one-call decoder reads as nothing
-    const std::unique_ptr<ZSTD_DCtx, ZstdDeleter> context(ZSTD_createDCtx());
+    std::unique_ptr<ZSTD_DCtx, ZstdDeleter> own;
+    ZSTD_DCtx* const context = FDecompressors ? FDecompressors->Zstd() : (own.reset(ZSTD_createDCtx()), own.get());
     if (!context)
         throw DecompressionError(ZSTD_getErrorString(ZSTD_error_memory_allocation));
     const std::size_t first = cells.size();
@@ -179,7 +181,7 @@ void TDataDecoder::AppendZstd(std::string_view compressed, std::size_t expectedB
     std::size_t produced = 0;
     for (;;) {
         ZSTD_outBuffer out{Bytes(Resize(cells, first, first + room) + first), room * 4, produced};
-        const std::size_t result = ZSTD_decompressStream(context.get(), &out, &in);
+        const std::size_t result = ZSTD_decompressStream(context, &out, &in);
         produced = out.pos;
         // zstd decodes a frame in one pass when the room holds what the frame says it holds; a
         // frame that makes more than it says is corrupt, which is what zstd says of it otherwise.

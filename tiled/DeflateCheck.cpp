@@ -91,13 +91,39 @@ constexpr int MaxCodeLength = 15;
 // Codewords up to this long are read with one table lookup; longer ones bit by bit.
 constexpr int LookupBits = 10;
 
-// A canonical Huffman code (RFC 1951, 3.2.2) made from its codeword lengths.
+// Symbols with a meaning: literals, the end of the block and the lengths up to 285; distances up
+// to 29. The fixed codes have two more of each, which zlib refuses.
+constexpr int EndOfBlock = 256;
+constexpr int LastLengthSymbol = 285;
+constexpr int LastDistanceSymbol = 29;
+constexpr uint8_t LengthExtraBits[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint8_t DistanceExtraBits[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// The extra bits that follow a symbol's codeword: of the lengths after the end of the block, of
+// every distance, of none of the code lengths' code (whose own its reader takes).
+enum class Extra : uint8_t { None, Lengths, Distances };
+
+int ExtraBits(Extra extra, int symbol)
+{
+    if (extra == Extra::Lengths)
+        return symbol > EndOfBlock && symbol <= LastLengthSymbol ? LengthExtraBits[symbol - EndOfBlock - 1] : 0;
+    if (extra == Extra::Distances)
+        return symbol >= 0 && symbol <= LastDistanceSymbol ? DistanceExtraBits[symbol] : 0;
+    return 0;
+}
+
+// A canonical Huffman code (RFC 1951, 3.2.2) made from its codeword lengths. A symbol is read
+// together with its extra bits, which make no symbol.
 class HuffmanCode {
 public:
     // False unless the lengths make a complete code. zlib reads some incomplete codes by rules of
     // its own, and libdeflate by others.
-    bool Build(const uint8_t* lengths, int symbols)
+    // `read`: whether symbols will be read with it; a code that is only checked needs no tables.
+    bool Build(const uint8_t* lengths, int symbols, Extra extra = Extra::None, bool read = true)
     {
+        FExtra = extra;
         FCounts.fill(0);
         for (int symbol = 0; symbol < symbols; ++symbol)
             ++FCounts[lengths[symbol]];
@@ -110,6 +136,8 @@ public:
         }
         if (left != 0)
             return false;
+        if (!read)
+            return true;
         std::array<uint16_t, MaxCodeLength + 1> next{};
         for (int length = 1; length < MaxCodeLength; ++length)
             next[length + 1] = static_cast<uint16_t>(next[length] + FCounts[length]);
@@ -121,20 +149,24 @@ public:
         return true;
     }
 
-    // The next symbol, from MaxCodeLength bits made ready; -1 only past what the code covers,
-    // which a complete code never leaves.
+    // The next symbol, from MaxCodeLength bits and its extra bits made ready; -1 only past what
+    // the code covers, which a complete code never leaves.
     int Decode(BitReader& in) const
     {
         const uint16_t entry = FLookup[in.Bits(LookupBits)];
-        if (entry == 0)
-            return DecodeLong(in);
-        in.Drop(entry & 15);
-        return entry >> 4;
+        if (entry == 0) {
+            const int symbol = DecodeLong(in);
+            in.Drop(ExtraBits(FExtra, symbol));
+            return symbol;
+        }
+        in.Drop(entry & 31);
+        return entry >> 5;
     }
 
 private:
     // Each codeword of up to LookupBits, bits reversed as they arrive, fills every entry that
-    // starts with it: symbol << 4 | length. Entries that start longer codewords stay 0.
+    // starts with it: symbol << 5 | the bits of the codeword and its extra bits. Entries that
+    // start longer codewords stay 0.
     void FillLookup()
     {
         FLookup.fill(0);
@@ -145,7 +177,8 @@ private:
                 uint32_t reversed = 0;
                 for (int bit = 0; bit < length; ++bit)
                     reversed |= ((code >> bit) & 1u) << (length - 1 - bit);
-                const auto entry = static_cast<uint16_t>(FSymbols[static_cast<std::size_t>(index)] << 4 | length);
+                const int symbol = FSymbols[static_cast<std::size_t>(index)];
+                const auto entry = static_cast<uint16_t>(symbol << 5 | (length + ExtraBits(FExtra, symbol)));
                 for (uint32_t at = reversed; at < FLookup.size(); at += uint32_t{1} << length)
                     FLookup[at] = entry;
             }
@@ -170,20 +203,14 @@ private:
         return -1;
     }
 
-    std::array<uint16_t, MaxCodeLength + 1> FCounts{};
-    std::array<uint16_t, 288> FSymbols{}; // by codeword
-    std::array<uint16_t, 1 << LookupBits> FLookup{};
+    // Left unset until Build fills them: a walk makes two codes per call and most never need
+    // theirs.
+    std::array<uint16_t, MaxCodeLength + 1> FCounts;
+    std::array<uint16_t, 288> FSymbols; // by codeword
+    std::array<uint16_t, 1 << LookupBits> FLookup;
+    Extra FExtra = Extra::None;
 };
 
-// Symbols with a meaning: literals, the end of the block and the lengths up to 285; distances up
-// to 29. The fixed codes have two more of each, which zlib refuses.
-constexpr int EndOfBlock = 256;
-constexpr int LastLengthSymbol = 285;
-constexpr int LastDistanceSymbol = 29;
-constexpr uint8_t LengthExtraBits[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint8_t DistanceExtraBits[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
-                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 const HuffmanCode& FixedLengthCode()
 {
@@ -194,7 +221,7 @@ const HuffmanCode& FixedLengthCode()
         std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
         std::fill(lengths.begin() + 280, lengths.end(), 8);
         HuffmanCode fixed;
-        fixed.Build(lengths.data(), static_cast<int>(lengths.size()));
+        fixed.Build(lengths.data(), static_cast<int>(lengths.size()), Extra::Lengths);
         return fixed;
     }();
     return code;
@@ -206,14 +233,13 @@ const HuffmanCode& FixedDistanceCode()
         std::array<uint8_t, 32> lengths{};
         lengths.fill(5);
         HuffmanCode fixed;
-        fixed.Build(lengths.data(), static_cast<int>(lengths.size()));
+        fixed.Build(lengths.data(), static_cast<int>(lengths.size()), Extra::Distances);
         return fixed;
     }();
     return code;
 }
 
-// Reads a block's symbols up to its end; false at a symbol without a meaning. Extra bits are
-// skipped: they make no symbol.
+// Reads a block's symbols up to its end; false at a symbol without a meaning.
 bool SymbolsHaveMeanings(BitReader& in, const HuffmanCode& lengthCode, const HuffmanCode& distanceCode)
 {
     for (;;) {
@@ -228,17 +254,16 @@ bool SymbolsHaveMeanings(BitReader& in, const HuffmanCode& lengthCode, const Huf
             return true;
         if (symbol > LastLengthSymbol)
             return false;
-        in.Drop(LengthExtraBits[symbol - EndOfBlock - 1]);
         const int distance = distanceCode.Decode(in);
         if (distance < 0 || distance > LastDistanceSymbol)
             return false;
-        in.Drop(DistanceExtraBits[distance]);
     }
 }
 
 // A dynamic block's header (RFC 1951, 3.2.7): false unless it declares at most the codes that
 // have a meaning and its three codes are complete.
-bool ReadDynamicCodes(BitReader& in, HuffmanCode& lengthCode, HuffmanCode& distanceCode)
+// `read`: whether the block's symbols will be read with the codes.
+bool ReadDynamicCodes(BitReader& in, HuffmanCode& lengthCode, HuffmanCode& distanceCode, bool read)
 {
     const int lengthCodes = static_cast<int>(in.Take(5)) + 257;
     const int distanceCodes = static_cast<int>(in.Take(5)) + 1;
@@ -277,8 +302,8 @@ bool ReadDynamicCodes(BitReader& in, HuffmanCode& lengthCode, HuffmanCode& dista
         std::fill_n(lengths.begin() + i, times, repeated);
         i += times;
     }
-    return !in.Overrun() && lengthCode.Build(lengths.data(), lengthCodes) &&
-           distanceCode.Build(lengths.data() + lengthCodes, distanceCodes);
+    return !in.Overrun() && lengthCode.Build(lengths.data(), lengthCodes, Extra::Lengths, read) &&
+           distanceCode.Build(lengths.data() + lengthCodes, distanceCodes, Extra::Distances, read);
 }
 
 // Where the deflate data of a gzip member starts (RFC 1952, 2.3.1): after the fixed ten bytes and
@@ -322,7 +347,7 @@ bool ZlibReadsAlike(std::string_view stream, bool gzip)
                 return false;
             break;
         case 2:
-            if (!ReadDynamicCodes(in, lengthCode, distanceCode))
+            if (!ReadDynamicCodes(in, lengthCode, distanceCode, !last))
                 return false;
             // Such codes give only symbols with a meaning: the symbols matter only for where the
             // block ends, so the last block is not read.

@@ -2,6 +2,7 @@
 
 #include "tiled/Errors.hpp"
 #include "tiled/FileText.hpp"
+#include "tiled/JsonCells.hpp"
 #include "tiled/Numbers.hpp"
 
 #include <simdjson.h>
@@ -21,13 +22,17 @@ struct JsonDocument::Parsed {
     FileText text;
     std::size_t skipped = 0; // a byte order mark before the JSON text
     std::string sourceName;
+    TJsonCells cells;            // of the layers, taken out of the text
+    std::string_view parsedText; // what simdjson reads: the text after the mark, without the cells
     od::parser parser;
     od::document document;
     JsonValue root; // once taken
     bool loaded = false;
     bool rootTaken = false;
     mutable bool broken = false; // a JsonError was raised: the text is not JSON
-    const char* Start() const { return text.data.get() + skipped; }
+    const char* Start() const { return parsedText.data(); }
+    // Where a byte of the parsed text lies in the file.
+    std::size_t FileOffset(std::size_t at) const { return cells.DocumentOffset(at) + skipped; }
 };
 
 // The DOM parser takes 1024 levels of nesting; so does this layer, which recurses over them when
@@ -53,6 +58,18 @@ struct JsonAccess {
     [[gnu::noinline, gnu::cold]] static uint32_t OtherCell(JsonValue& array, simdjson::simdjson_result<od::value>& item,
                                                           int64_t index);
     static const JsonDocument::Parsed& Parsed(const JsonValue& v) { return *v.owner_->parsed_; }
+    // What was taken out of the text at the value's first character, before simdjson saw it:
+    // the text of a string, the cells of an array; null when nothing was.
+    static const std::string_view* TakenString(const JsonValue& v, std::string_view token)
+    {
+        const JsonDocument::Parsed& p = Parsed(v);
+        return p.cells.HasStrings() ? p.cells.StringAt(static_cast<std::size_t>(token.data() - p.Start())) : nullptr;
+    }
+    static std::vector<int32_t>* TakenCells(const JsonValue& v, const char* at)
+    {
+        JsonDocument::Parsed& p = *v.owner_->parsed_;
+        return p.cells.CellsAt(static_cast<std::size_t>(at - p.Start()));
+    }
 
     [[noreturn]] static void RaiseParse(const JsonDocument::Parsed& p, simdjson::error_code error,
                                         std::optional<std::size_t> offset)
@@ -61,9 +78,9 @@ struct JsonAccess {
         std::string message = p.sourceName + ": JSON parse error: " + simdjson::error_message(error);
         // simdjson finds brackets left open before it reads anything; they are open at the end.
         if (error == simdjson::INCOMPLETE_ARRAY_OR_OBJECT)
-            offset = p.text.size - p.skipped;
+            offset = p.parsedText.size();
         if (offset)
-            message += " at offset " + std::to_string(*offset + p.skipped);
+            message += " at offset " + std::to_string(p.FileOffset(*offset));
         throw JsonError(message);
     }
     // A fault at the value's own first character (a bad scalar, a container that cannot open).
@@ -77,7 +94,7 @@ struct JsonAccess {
     {
         const char* at = nullptr;
         if (value.current_location().get(at))
-            RaiseParse(p, error, p.text.size - p.skipped);
+            RaiseParse(p, error, p.parsedText.size());
         RaiseParse(p, error, static_cast<std::size_t>(at - p.Start()));
     }
 
@@ -280,9 +297,15 @@ void JsonAccess::Walk(JsonValue& v, std::string* out)
 {
     switch (v.kind_) {
     case JsonKind::Array: {
-        CheckDepth(v);
         if (out)
             *out += '[';
+        if (const std::vector<int32_t>* cells = out ? TakenCells(v, Value(v).raw_json_token().data()) : nullptr) {
+            for (std::size_t i = 0; i < cells->size(); ++i) {
+                if (i > 0)
+                    *out += ',';
+                AppendNumber(*out, static_cast<uint32_t>((*cells)[i]));
+            }
+        }
         bool first = true;
         for (JsonValue item : v.Items()) {
             if (out && !first)
@@ -295,7 +318,6 @@ void JsonAccess::Walk(JsonValue& v, std::string* out)
         return;
     }
     case JsonKind::Object: {
-        CheckDepth(v);
         if (out)
             *out += '{';
         bool first = true;
@@ -415,6 +437,15 @@ std::string_view JsonValue::GetString()
     // strings, and the megabytes of a Base64 layer above all, hold no escape: they are handed out
     // where they lie instead of being copied into simdjson's string buffer.
     const std::string_view token = TokenText(value);
+    if (token.size() == 2) {
+        // Perhaps the text of a layer's cells, taken out of what simdjson reads.
+        if (const std::string_view* text = JsonAccess::TakenString(*this, token)) {
+            simdjson::ondemand::raw_json_string raw;
+            if (auto error = value.get_raw_json_string().get(raw))
+                JsonAccess::RaiseAt(*this, error);
+            return *text;
+        }
+    }
     if (token.size() >= 2 && token.back() == '"' && token.find('\\') == std::string_view::npos) {
         simdjson::ondemand::raw_json_string raw;
         if (auto error = value.get_raw_json_string().get(raw))
@@ -535,9 +566,24 @@ bool JsonValue::AppendUInt32Patterns(std::vector<int32_t>& out, std::size_t limi
 {
     if (kind_ != JsonKind::Array)
         RaiseKind("an array");
+    od::value value = JsonAccess::Value(*this);
+    std::vector<int32_t>* const taken = JsonAccess::TakenCells(*this, value.raw_json_token().data());
     od::array array;
-    if (auto error = JsonAccess::Value(*this).get_array().get(array))
+    if (auto error = value.get_array().get(array))
         JsonAccess::RaiseAt(*this, error);
+    if (taken) {
+        // Cells decoded before simdjson saw the text: what the loop below would have appended.
+        for ([[maybe_unused]] auto item : array) {
+        }
+        const std::size_t room = out.size() < limit ? limit - out.size() : 0;
+        const bool fits = taken->size() <= room;
+        if (out.empty() && fits)
+            out.swap(*taken);
+        else
+            out.insert(out.end(), taken->begin(), taken->begin() + static_cast<std::ptrdiff_t>(std::min(room, taken->size())));
+        std::vector<int32_t>().swap(*taken);
+        return fits;
+    }
     // The array's length is not known before its end: the list grows as it goes, as counting
     // first would cost another pass over the text.
     int64_t index = 0;
@@ -572,6 +618,7 @@ JsonValue::Elements JsonValue::Items()
 {
     if (kind_ != JsonKind::Array)
         RaiseKind("an array");
+    JsonAccess::CheckDepth(*this);
     Elements elements;
     elements.array_ = *this;
     return elements;
@@ -581,6 +628,7 @@ JsonValue::Members JsonValue::Fields()
 {
     if (kind_ != JsonKind::Object)
         RaiseKind("an object");
+    JsonAccess::CheckDepth(*this);
     Members members;
     members.object_ = *this;
     return members;
@@ -679,14 +727,14 @@ JsonValue::Members::Iterator& JsonValue::Members::Iterator::operator++()
 JsonDocument::JsonDocument() : parsed_(std::make_unique<Parsed>()) {}
 JsonDocument::~JsonDocument() = default;
 
-void JsonDocument::LoadFromFile(const std::string& fileName)
+void JsonDocument::LoadFromFile(const std::string& fileName, JsonCellText cells)
 {
     parsed_->loaded = false;
     parsed_->text = ReadFileText(fileName, simdjson::SIMDJSON_PADDING);
-    Parse(fileName);
+    Parse(fileName, cells);
 }
 
-void JsonDocument::LoadFromString(std::string_view text, const std::string& sourceName)
+void JsonDocument::LoadFromString(std::string_view text, const std::string& sourceName, JsonCellText cells)
 {
     FileText copy;
     copy.data.reset(new char[text.size() + simdjson::SIMDJSON_PADDING]);
@@ -695,10 +743,10 @@ void JsonDocument::LoadFromString(std::string_view text, const std::string& sour
     copy.size = text.size();
     parsed_->loaded = false;
     parsed_->text = std::move(copy);
-    Parse(sourceName);
+    Parse(sourceName, cells);
 }
 
-void JsonDocument::Parse(std::string sourceName)
+void JsonDocument::Parse(std::string sourceName, JsonCellText cells)
 {
     Parsed& p = *parsed_;
     p.broken = false;
@@ -708,14 +756,21 @@ void JsonDocument::Parse(std::string sourceName)
     // Editors on some systems start a UTF-8 file with a byte order mark, which JSON allows a
     // reader to ignore and simdjson does not.
     p.skipped = p.text.size >= 3 && std::memcmp(p.text.data.get(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    const std::size_t size = p.text.size - p.skipped;
-    // The walk stops past MaxDepth itself; simdjson's own checks (in builds without NDEBUG) must
-    // not stop it first.
-    if (auto error = p.parser.allocate(size, MaxDepth + 2))
-        JsonAccess::RaiseParse(p, error, std::nullopt);
+    char* const text = p.text.data.get() + p.skipped;
+    const std::size_t length = p.text.size - p.skipped;
+    p.parsedText = cells == JsonCellText::TakenOut ? p.cells.Take(text, length, simdjson::SIMDJSON_PADDING)
+                                                  : p.cells.Keep(text, length);
+    const std::size_t size = p.parsedText.size();
+    // Every array and object the reader opens, read or stepped over, stops past MaxDepth itself;
+    // simdjson's own checks (in builds without NDEBUG) must not stop it first. The parser's
+    // buffers are kept for every later load they are large enough for.
+    if (size > p.parser.capacity() || p.parser.capacity() == 0 || p.parser.max_depth() != MaxDepth + 2) {
+        if (auto error = p.parser.allocate(size, MaxDepth + 2))
+            JsonAccess::RaiseParse(p, error, std::nullopt);
+    }
     // The text keeps its padding, so the parser reads it where it lies instead of copying it.
     if (auto error = p.parser.iterate(p.Start(), size, size + simdjson::SIMDJSON_PADDING).get(p.document))
-        JsonAccess::RaiseParse(p, error, LocateTextError(std::string_view(p.Start(), size), error));
+        JsonAccess::RaiseParse(p, error, LocateTextError(p.parsedText, error));
     p.loaded = true;
 }
 
@@ -734,7 +789,7 @@ JsonDocument::Glance JsonDocument::GlanceAtRoot(const std::vector<std::string_vi
     const auto fail = [&](simdjson::error_code error) {
         const char* at = nullptr;
         const std::size_t offset =
-            p.document.current_location().get(at) ? p.text.size - p.skipped : static_cast<std::size_t>(at - p.Start());
+            p.document.current_location().get(at) ? p.parsedText.size() : static_cast<std::size_t>(at - p.Start());
         JsonAccess::RaiseParse(p, error, offset);
     };
     od::json_type type;
@@ -810,11 +865,22 @@ void JsonDocument::Finish()
     std::string_view token;
     if (!p.document.raw_json_token().get(token) && token.data() == at) {
         const char* after = at + token.size();
-        if (after == p.Start() + (p.text.size - p.skipped))
+        if (after == p.Start() + p.parsedText.size())
             return;
         at = after;
     }
     JsonAccess::RaiseParse(p, simdjson::TRAILING_CONTENT, static_cast<std::size_t>(at - p.Start()));
+}
+
+void JsonDocument::Unload()
+{
+    Parsed& p = *parsed_;
+    p.loaded = false;
+    p.rootTaken = false;
+    p.root = JsonValue();
+    p.document = od::document();
+    p.parsedText = p.cells.Keep(nullptr, 0);
+    p.text = FileText();
 }
 
 bool JsonDocument::Broken() const
@@ -825,6 +891,37 @@ bool JsonDocument::Broken() const
 const std::string& JsonDocument::SourceName() const
 {
     return parsed_->sourceName;
+}
+
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    AppendQuoted(out, text);
+}
+
+bool AppendJsonNumber(std::string& out, std::string_view text)
+{
+    if (!IsJsonNumber(text))
+        return false;
+    const char* const end = text.data() + text.size();
+    int64_t integer = 0;
+    if (const auto r = std::from_chars(text.data(), end, integer); r.ec == std::errc() && r.ptr == end) {
+        AppendNumber(out, integer);
+        return true;
+    }
+    uint64_t unsignedInteger = 0;
+    if (const auto r = std::from_chars(text.data(), end, unsignedInteger); r.ec == std::errc() && r.ptr == end) {
+        AppendNumber(out, unsignedInteger);
+        return true;
+    }
+    // An integer past 64 bits is no double to the walk either.
+    const bool integerForm = text.find_first_of(".eE") == std::string_view::npos;
+    double number = 0.0;
+    if (const auto r = std::from_chars(text.data(), end, number); !integerForm && r.ec == std::errc() && r.ptr == end) {
+        AppendNumber(out, number);
+        return true;
+    }
+    out += text; // past the range of a double: kept as written, as the walk keeps it
+    return true;
 }
 
 } // namespace tiled

@@ -34,6 +34,12 @@ class JsonDocument;
 
 enum class JsonKind : uint8_t { Missing, Null, Bool, Number, String, Array, Object };
 
+// Whether a map's cells stay in the text simdjson indexes, or are taken out before it does
+// (tiled/JsonCells.hpp): the "data" arrays of plain numbers of layers and chunks, and their "data"
+// strings where those are most of the file. A value taken out reads as it was written through
+// AppendUInt32Patterns, GetString, ToJsonText and Skip; its Items are none.
+enum class JsonCellText : uint8_t { Kept, TakenOut };
+
 // The kind by name, for messages: "a string", "an object", ...
 std::string_view DescribeKind(JsonKind kind);
 
@@ -92,10 +98,11 @@ public:
 
     class Elements;
     class Members;
-    // The elements of this array, in file order; raises FormatError when this is not an array.
+    // The elements of this array, in file order; raises FormatError when this is not an array,
+    // and JsonError when it lies deeper than 1024 levels.
     Elements Items();
     // The members of this object, in file order, a key written twice coming twice; raises
-    // FormatError when this is not an object.
+    // FormatError when this is not an object, and JsonError when it lies deeper than 1024 levels.
     Members Fields();
 
 private:
@@ -175,9 +182,9 @@ public:
     // Reads the whole file and finds its structure. Raises FileError when it cannot be read and
     // JsonError for an empty file, text that is not UTF-8, or a string never closed; everything
     // else is checked as it is read. A UTF-8 byte order mark at the start is skipped.
-    void LoadFromFile(const std::string& fileName);
+    void LoadFromFile(const std::string& fileName, JsonCellText cells = JsonCellText::Kept);
     // The same for text held in memory; `sourceName` names it in messages.
-    void LoadFromString(std::string_view text, const std::string& sourceName);
+    void LoadFromString(std::string_view text, const std::string& sourceName, JsonCellText cells = JsonCellText::Kept);
 
     // A look at the root: its kind and, when it is an object, the kind of each member named in
     // `keys` and the text of a string one. The members' values are stepped over unread and
@@ -197,6 +204,10 @@ public:
     // it. Call it when the reader is done.
     void Finish();
 
+    // Lets go of the file's text and all read from it, keeping the parser's buffers for the next
+    // load; values handed out are no longer valid.
+    void Unload();
+
     // True once this document has raised a JsonError: its text is not JSON.
     bool Broken() const;
     // The file name given to the last load, for messages.
@@ -205,8 +216,14 @@ public:
 private:
     friend struct JsonAccess;
     struct Parsed;
-    void Parse(std::string sourceName);
+    void Parse(std::string sourceName, JsonCellText cells);
     std::unique_ptr<Parsed> parsed_;
 };
+
+// Compact JSON text as ToJsonText writes it, for values that come from elsewhere: a string
+// quoted and escaped; a number written as `text` (by JSON's grammar) in the form the walk gives
+// it, false for text that is no JSON number.
+void AppendJsonString(std::string& out, std::string_view text);
+bool AppendJsonNumber(std::string& out, std::string_view text);
 
 } // namespace tiled

@@ -26,11 +26,14 @@ public:
     explicit TJsonMapReader(TTiledMap& map) : FMap(map) {}
 
     // LoadFromJSON's work once `map` is inactive and its source root set: the file, the map's
-    // members, the root check, and the map's contents replaced.
+    // members read into it, and the root check, which puts back what it held where the file
+    // holds no map.
     static void LoadMap(TTiledMap& map, const std::string& fileName);
     // Appends one tileset read from the root of a JSON tileset file, named by a map of either
     // format. Its tiles' collision groups are appended to the map's layers.
     void LoadTilesetFile(const std::string& fileName);
+    // Fills `file` from a JSON template file: its object and the tileset files it names.
+    void LoadTemplateFile(TTiledMap::TTemplateFile& file);
 
 private:
     // The types of the properties written in the older name -> value form, which an object gives
@@ -83,6 +86,9 @@ private:
         std::vector<std::pair<int32_t, TPropertyTypes>> TilePropertyTypes;
         TImageKeys Image;
         TPropertyTypes Types;
+        // Terrain types (before Tiled 1.5) and the tiles' corner terrains, for the wang set they become.
+        std::vector<TTerrain> Terrains;
+        std::vector<std::pair<int32_t, TVector4Integer>> TileTerrains;
     };
 
     // A number in a field where the TMX reader takes a default for text that does not convert:
@@ -99,10 +105,19 @@ private:
     void ReadTilesetMember(JsonMember& member, TTileset& tileset, TTilesetParts& parts);
     void FinishTileset(TTileset& tileset, TTilesetParts& parts);
     void ReadTiles(JsonValue element, TTileset& tileset, TTilesetParts& parts);
-    void ReadTile(JsonValue element, TTile& tile);
+    // Returns whether the tile gives its corners' terrains.
+    bool ReadTile(JsonValue element, TTile& tile);
+    void ReadWangSet(JsonValue element, TWangSet& set);
+    void ReadWangColor(JsonValue element, TWangColor& color);
+    void ReadTerrainType(JsonValue element, TTerrain& terrain);
+    // A collision group just read into `tile`, one of the last tileset's.
+    void NoteCollisionCopy(const TTile& tile);
+    void SortTilesById(TTileset& tileset);
     void ReadTerrain(JsonValue element, TVector4Integer& terrain);
     void ReadAnimation(JsonValue element, std::vector<TFrame>& frames);
     void ReadTileOffset(JsonValue element, TVector2Integer& offset);
+    void ReadGrid(JsonValue element, TTilesetGrid& grid);
+    void ReadTransformations(JsonValue element, TTransformations& transformations);
     // A layer of any kind, told by its "type"; a tile's collision group is an object group
     // whatever its "type" says.
     enum class TLayerOf { Map, Tile };
@@ -117,7 +132,8 @@ private:
     void ReadData(TLayerParts& parts, TData& data);
     static void DecodeDataMember(TDataMember& member, TDataDecoder& decoder, bool base64, std::size_t expectedCells,
                                  std::vector<int32_t>& cells);
-    void ReadObject(JsonValue element, TTiledObject& object);
+    // Returns which of the values a template gives the object it wrote itself.
+    uint16_t ReadObject(JsonValue element, TTiledObject& object);
     void ReadText(JsonValue element, TText& text);
     void ReadPoints(JsonValue element, std::vector<TPoint2f>& points);
     void ReadProperties(JsonValue element, std::vector<TProperty>& list);
@@ -127,8 +143,8 @@ private:
     // come first, while a JSON map's "layers" come before its "tilesets".
     void MoveCollisionGroups(std::size_t first);
 
-    // Moves a map's contents (all but its source root and state) into another.
-    static void Adopt(TTiledMap& from, TTiledMap& to);
+    // Whether the root of a document whose walk failed is a map, by a look at it.
+    static bool RootIsMap(JsonDocument& document);
 
     TTiledMap& FMap;
     std::size_t FCollisionGroupsEnd = 0;

@@ -112,8 +112,10 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner, int32_t parent
             parts.DrawOrderGiven = true;
         } else if (key == "objects") {
             for (JsonValue item : value.Items()) {
-                const int32_t i = layer.NewTiledObject();
-                ReadObject(item, layer.Objects[static_cast<std::size_t>(i)]);
+                const auto i = static_cast<std::size_t>(layer.NewTiledObject());
+                const uint16_t given = ReadObject(item, layer.Objects[i]);
+                if (!layer.Objects[i].Template.empty())
+                    FMap.NoteTemplateInstance(index, i, given);
             }
         } else {
             ReadImageMember(member, layer.Image, parts.Image);
@@ -161,6 +163,7 @@ void TJsonMapReader::FinishLayer(JsonValue element, TLayerOf owner, std::size_t 
 void TJsonMapReader::DropLayersFrom(std::size_t first)
 {
     FMap.FLayers.erase(FMap.FLayers.begin() + static_cast<std::ptrdiff_t>(first), FMap.FLayers.end());
+    FMap.ReadRemoved(first, FMap.FTilesets.size());
 }
 
 // Cells as numbers are read at once; Base64 text waits for its encoding and compression. A
@@ -212,21 +215,13 @@ void TJsonMapReader::ReadChunks(JsonValue element, TData& data, TLayerParts& par
 // the load as they do in TMX.
 void TJsonMapReader::ReadData(TLayerParts& parts, TData& data)
 {
-    if (!parts.Encoding.empty()) {
-        const std::optional<TEncodingType> encoding = EncodingKeyword(parts.Encoding);
-        if (!encoding)
-            throw FormatError("Unsupported layer data encoding \"" + std::string(parts.Encoding) + "\"");
+    if (const std::optional<TEncodingType> encoding = DataEncoding(parts.Encoding))
         data.Encoding = *encoding;
-    } else if (parts.Data.Value.IsArray() || (!parts.ChunkData.empty() && parts.ChunkData[0].Value.IsArray())) {
+    else if (parts.Data.Value.IsArray() || (!parts.ChunkData.empty() && parts.ChunkData[0].Value.IsArray()))
         data.Encoding = TEncodingType::etCSV;
-    }
-    if (!parts.Compression.empty()) {
-        const std::optional<TCompressionType> compression = CompressionKeyword(parts.Compression);
-        if (!compression)
-            throw FormatError("Unsupported layer data compression \"" + std::string(parts.Compression) + "\"");
+    if (const std::optional<TCompressionType> compression = DataCompression(parts.Compression))
         data.Compression = *compression;
-    }
-    TDataDecoder decoder(data.Encoding, data.Compression);
+    TDataDecoder decoder(FMap.FDecompressors, data.Encoding, data.Compression);
     DecodeDataMember(parts.Data, decoder, IsBase64(data), CellsOf(parts.Width, parts.Height), data.Data);
     for (std::size_t i = 0; i < data.Chunks.size(); ++i) {
         TChunk& chunk = data.Chunks[i];
@@ -246,12 +241,13 @@ void TJsonMapReader::DecodeDataMember(TDataMember& member, TDataDecoder& decoder
 }
 
 // An object without a shape is a rectangle; with several, the last one decides.
-void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
+uint16_t TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
 {
+    using G = TTiledMap::TObjectGiven;
     object.Visible = true;
     object.Primitive = TTileObjectPrimitive::topRectangle;
     TPropertyTypes types;
-    bool typeGiven = false;
+    uint16_t given = 0;
     for (JsonMember member : element.Fields()) {
         const std::string_view key = member.Key;
         JsonValue& value = member.Value;
@@ -259,21 +255,26 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
             ReadInt(value, object.Id, 0);
         } else if (key == "name") {
             object.Name = value.GetString();
+            given |= G::ogName;
         } else if (key == "type") {
             object.Type_ = value.GetString();
-            typeGiven = true;
+            given |= G::ogType;
         } else if (key == "class") {
             // Written in place of "type" from Tiled 1.9 on.
-            if (!typeGiven)
+            if ((given & G::ogType) == 0)
                 object.Type_ = value.GetString();
+            given |= G::ogType;
         } else if (key == "template") {
             object.Template = value.GetString();
         } else if (key == "point") {
-            if (value.GetBool())
+            if (value.GetBool()) {
                 object.Primitive = TTileObjectPrimitive::topPoint;
+                given |= G::ogShape;
+            }
         } else if (key == "text") {
             object.Primitive = TTileObjectPrimitive::topText;
             ReadText(value, object.Text);
+            given |= G::ogText;
         } else if (key == "x") {
             ReadFloat(value, object.X, 0.0f);
         } else if (key == "y") {
@@ -284,26 +285,33 @@ void TJsonMapReader::ReadObject(JsonValue element, TTiledObject& object)
             ReadFloat(value, object.Height, 0.0f);
         } else if (key == "rotation") {
             ReadFloat(value, object.Rotation, 0.0f);
+            given |= G::ogRotation;
         } else if (key == "gid") {
             // The tile id rule: the cell value's 32-bit pattern, 0 for a number that is none.
             uint32_t gid = 0;
             value.TryGetUInt32(gid);
             object.GId = static_cast<int32_t>(gid);
+            given |= G::ogGid;
         } else if (key == "visible") {
             object.Visible = value.GetBool();
+            given |= G::ogVisible;
         } else if (key == "properties") {
             ReadProperties(value, object.Properties);
         } else if (key == "propertytypes") {
             types.Read(value);
         } else if (key == "ellipse") {
-            if (value.GetBool())
+            if (value.GetBool()) {
                 object.Primitive = TTileObjectPrimitive::topEllipse;
+                given |= G::ogShape;
+            }
         } else if (key == "polygon" || key == "polyline") {
             object.Primitive = key == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
             ReadPoints(value, object.Points);
+            given |= G::ogShape;
         }
     }
     types.ApplyTo(object.Properties);
+    return given;
 }
 
 void TJsonMapReader::ReadText(JsonValue element, TText& text)

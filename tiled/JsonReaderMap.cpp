@@ -3,6 +3,7 @@
 
 #include "tiled/Attributes.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FormatRules.hpp"
 #include "tiled/JsonReader.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Paths.hpp"
@@ -40,69 +41,57 @@ std::string ValueText(JsonValue value)
 
 void TTiledMap::LoadFromJSON(const std::string& fileName)
 {
-    Reset();
-    FSourceRoot = ExtractFilePath(fileName);
-    ReadNamingMemoryFailure(fileName, [&] { TJsonMapReader::LoadMap(*this, fileName); });
-    FActive = true;
+    Load(fileName, TJsonMapReader::LoadMap);
 }
 
-// The file is read into a map of its own, which takes the place of the map's contents once its
-// root has proved to be a map. The TMX reader checks its root before it reads anything, but the
-// editor writes "type" as one of the root's last members, and looking ahead for it would cost a
-// quarter of the load. So the root is checked at the end, or, when the walk fails, by a look at
-// it then; the map is left as the TMX reader leaves it for the same failure.
+// The file is read into the map itself, whose contents wait aside until its root has proved to be
+// a map. The TMX reader checks its root before it reads anything, but the editor writes "type" as
+// one of the root's last members, and looking ahead for it would cost a quarter of the load. So
+// the root is checked at the end, or, when the walk fails, by a look at it then; the map is left
+// as the TMX reader leaves it for the same failure.
 void TJsonMapReader::LoadMap(TTiledMap& map, const std::string& fileName)
 {
-    JsonDocument document;
-    document.LoadFromFile(NativePath(fileName));
-    TTiledMap read;
-    read.FSourceRoot = map.FSourceRoot;
+    const TJsonDocuments::TLease lease(map.FJsonDocuments);
+    JsonDocument& document = *lease;
+    document.LoadFromFile(NativePath(fileName), JsonCellText::TakenOut);
+    TMapContents& contents = map;
+    TMapContents before = std::exchange(contents, TMapContents());
     // Keywords change only when the file names one.
-    read.FOrientation = map.FOrientation;
-    read.FRenderOrder = map.FRenderOrder;
-    TJsonMapReader reader(read);
+    contents.FOrientation = before.FOrientation;
+    contents.FRenderOrder = before.FRenderOrder;
+    TJsonMapReader reader(map);
     try {
         reader.ReadMap(document.Root());
         document.Finish();
     } catch (const Error&) {
-        // A map file that is not JSON leaves the map as it was, as a TMX file that is not XML does.
-        if (document.Broken())
-            throw;
-        const JsonDocument::Glance glance = document.GlanceAtRoot({"type", "layers"});
-        const bool typed = glance.Kinds[0] == JsonKind::String && glance.Texts[0] == "map";
-        const bool untyped = glance.Kinds[0] == JsonKind::Missing && glance.Kinds[1] != JsonKind::Missing;
-        if (glance.Root != JsonKind::Object || !(typed || untyped))
+        // A map file that is not JSON leaves the map as it was, as a TMX file that is not XML does;
+        // after the root check, what was read before the error stays, in emptied lists.
+        const bool noMap = document.Broken() || !RootIsMap(document);
+        if (noMap)
+            contents = std::move(before);
+        if (noMap && !document.Broken())
             throw FormatError(MapRootError);
-        Adopt(read, map); // what was read before the error, in emptied lists
         throw;
     }
-    if (!(reader.FRoot.HasType ? reader.FRoot.TypeIsMap : reader.FRoot.HasLayers))
+    if (!(reader.FRoot.HasType ? reader.FRoot.TypeIsMap : reader.FRoot.HasLayers)) {
+        contents = std::move(before);
         throw FormatError(MapRootError);
-    Adopt(read, map);
+    }
 }
 
-void TJsonMapReader::Adopt(TTiledMap& from, TTiledMap& to)
+bool TJsonMapReader::RootIsMap(JsonDocument& document)
 {
-    to.FVersion = std::move(from.FVersion);
-    to.FOrientation = from.FOrientation;
-    to.FWidth = from.FWidth;
-    to.FHeight = from.FHeight;
-    to.FTileWidth = from.FTileWidth;
-    to.FTileHeight = from.FTileHeight;
-    to.FBackgroundColor = from.FBackgroundColor;
-    to.FRenderOrder = from.FRenderOrder;
-    to.FInfinite = from.FInfinite;
-    to.FParameters = std::move(from.FParameters);
-    to.FTilesets = std::move(from.FTilesets);
-    to.FProperties = std::move(from.FProperties);
-    to.FLayers = std::move(from.FLayers);
+    const JsonDocument::Glance glance = document.GlanceAtRoot({"type", "layers"});
+    const bool typed = glance.Kinds[0] == JsonKind::String && glance.Texts[0] == "map";
+    const bool untyped = glance.Kinds[0] == JsonKind::Missing && glance.Kinds[1] != JsonKind::Missing;
+    return glance.Root == JsonKind::Object && (typed || untyped);
 }
 
 void TJsonMapReader::ReadMap(JsonValue root)
 {
     FMap.FVersion.clear();
     FMap.FWidth = FMap.FHeight = FMap.FTileWidth = FMap.FTileHeight = 0;
-    FMap.FBackgroundColor = 0xFFFFFFFFu;
+    FMap.FBackgroundColor = DefaultBackgroundColor;
     FMap.FInfinite = false;
     FMap.FParameters = TMapParameters();
     TPropertyTypes types;
@@ -127,7 +116,7 @@ void TJsonMapReader::ReadMap(JsonValue root)
         } else if (key == "tileheight") {
             ReadInt(value, FMap.FTileHeight, 0);
         } else if (key == "backgroundcolor") {
-            FMap.FBackgroundColor = ColorFromText(value.GetString()).value_or(0xFFFFFFFFu);
+            FMap.FBackgroundColor = ColorFromText(value.GetString()).value_or(DefaultBackgroundColor);
         } else if (key == "infinite") {
             FMap.FInfinite = value.GetBool();
         } else if (key == "renderorder") {
@@ -138,6 +127,18 @@ void TJsonMapReader::ReadMap(JsonValue root)
             FMap.FParameters.StaggerAxis = StaggerAxisKeyword(value.GetString()).value_or(TStaggerAxis::saY);
         } else if (key == "staggerindex") {
             FMap.FParameters.StaggerIndex = StaggerIndexKeyword(value.GetString()).value_or(TStaggerIndex::siOdd);
+        } else if (key == "class") {
+            FMap.FParameters.Class = value.GetString();
+        } else if (key == "parallaxoriginx") {
+            ReadFloat(value, FMap.FParameters.ParallaxOriginX, 0.0f);
+        } else if (key == "parallaxoriginy") {
+            ReadFloat(value, FMap.FParameters.ParallaxOriginY, 0.0f);
+        } else if (key == "nextlayerid") {
+            ReadInt(value, FMap.FParameters.NextLayerId, 0);
+        } else if (key == "nextobjectid") {
+            ReadInt(value, FMap.FParameters.NextObjectId, 0);
+        } else if (key == "tiledversion") {
+            FMap.FParameters.TiledVersion = value.GetString();
         } else if (key == "layers") {
             FRoot.HasLayers = true;
             for (JsonValue layer : value.Items())
@@ -157,16 +158,14 @@ void TJsonMapReader::ReadMap(JsonValue root)
 void TJsonMapReader::MoveCollisionGroups(std::size_t first)
 {
     auto& layers = FMap.FLayers;
+    if (first == layers.size())
+        return; // the tileset brought none
     const auto begin = layers.begin();
     std::rotate(begin + static_cast<std::ptrdiff_t>(FCollisionGroupsEnd), begin + static_cast<std::ptrdiff_t>(first),
                 layers.end());
-    // The map's layers read so far move on by as many places; so do the groups they name.
-    const std::size_t moved = layers.size() - first;
-    FCollisionGroupsEnd += moved;
-    for (std::size_t i = FCollisionGroupsEnd; i < layers.size(); ++i) {
-        if (layers[i].Parent >= 0)
-            layers[i].Parent += static_cast<int32_t>(moved);
-    }
+    // What names the layers by their place (groups, objects placed from templates) follows them.
+    FMap.LayersRotated(FCollisionGroupsEnd, first, layers.size());
+    FCollisionGroupsEnd += layers.size() - first;
 }
 
 // Tiled 1.2 and later write a list of {"name", "type", "value"}; older versions an object of
@@ -194,6 +193,8 @@ void TJsonMapReader::ReadProperty(JsonValue element, TProperty& property)
             property.Value = ValueText(member.Value);
         else if (member.Key == "type")
             property.AType = member.Value.GetString();
+        else if (member.Key == "propertytype")
+            property.PropertyType = member.Value.GetString();
     }
 }
 
@@ -235,7 +236,7 @@ bool TJsonMapReader::ReadImageMember(JsonMember& member, TImage& image, TImageKe
     } else if (member.Key == "imageheight") {
         ReadInt(member.Value, image.Height, 0);
     } else if (member.Key == "transparentcolor") {
-        image.Trans = ColorFromText(member.Value.GetString()).value_or(0xFF0000FFu);
+        image.Trans = ColorFromText(member.Value.GetString()).value_or(DefaultTransparentColor);
         keys.TransGiven = true;
     } else {
         return false;
@@ -248,7 +249,7 @@ void TJsonMapReader::FinishImage(TImage& image, const TImageKeys& keys)
     if (!keys.Named)
         image = TImage(); // sizes or a colour without an image make no image
     else if (!keys.TransGiven)
-        image.Trans = 0xFF0000FFu;
+        image.Trans = DefaultTransparentColor;
 }
 
 } // namespace tiled

@@ -1,6 +1,8 @@
 // JSON tilesets, embedded in the map or in a tileset file of their own, with their per-tile data.
 
+#include "tiled/Attributes.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FormatRules.hpp"
 #include "tiled/JsonReader.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Paths.hpp"
@@ -56,6 +58,7 @@ void TJsonMapReader::ReadTileset(JsonValue element)
     const int32_t firstGid = tileset.FirstGID;
     FMap.FTilesets.pop_back();
     FMap.FLayers.erase(FMap.FLayers.begin() + static_cast<std::ptrdiff_t>(layersBefore), FMap.FLayers.end());
+    FMap.ReadRemoved(layersBefore, FMap.FTilesets.size());
     FMap.LoadExternalTileset(FMap.FSourceRoot + std::string(source));
     TTileset& loaded = FMap.FTilesets.back();
     loaded.FirstGID = firstGid;
@@ -65,7 +68,8 @@ void TJsonMapReader::ReadTileset(JsonValue element)
 
 void TJsonMapReader::LoadTilesetFile(const std::string& fileName)
 {
-    JsonDocument document;
+    const TJsonDocuments::TLease lease(FMap.FJsonDocuments);
+    JsonDocument& document = *lease;
     document.LoadFromFile(NativePath(fileName));
     // Tileset files from before "type" was written are told from maps by having no "layers".
     const JsonDocument::Glance glance = document.GlanceAtRoot({"type", "layers"});
@@ -84,6 +88,44 @@ void TJsonMapReader::LoadTilesetFile(const std::string& fileName)
     }
     FinishTileset(tileset, parts);
     document.Finish();
+}
+
+void TJsonMapReader::LoadTemplateFile(TTiledMap::TTemplateFile& file)
+{
+    const TJsonDocuments::TLease lease(FMap.FJsonDocuments);
+    JsonDocument& document = *lease;
+    document.LoadFromFile(NativePath(file.FileName));
+    const std::string& folder = FMap.FLoad.Folder; // the template's own
+    bool typed = false;
+    bool isTemplate = false;
+    JsonValue root = document.Root();
+    if (!root.IsObject())
+        throw FormatError("Root of JSON template file must be a template object");
+    for (JsonMember member : root.Fields()) {
+        if (member.Key == "type") {
+            typed = true;
+            isTemplate = member.Value.IsString() && member.Value.GetString() == "template";
+        } else if (member.Key == "object") {
+            file.Object = TTiledObject();
+            ReadObject(member.Value, file.Object);
+        } else if (member.Key == "tileset") {
+            TTiledMap::TTemplateFile::TTilesetRef& tileset = file.Tilesets.emplace_back();
+            tileset.FirstGID = 1;
+            std::string_view source;
+            for (JsonMember field : member.Value.Fields()) {
+                if (field.Key == "firstgid")
+                    ReadInt(field.Value, tileset.FirstGID, 1);
+                else if (field.Key == "source")
+                    source = field.Value.GetString();
+            }
+            if (source.empty())
+                throw FormatError(file.FileName + ": a template's tileset must be a tileset file");
+            tileset.FileName = folder + std::string(source);
+        }
+    }
+    document.Finish();
+    if (typed && !isTemplate)
+        throw FormatError("Root of JSON template file must be a template object");
 }
 
 void TJsonMapReader::ReadTilesetMember(JsonMember& member, TTileset& tileset, TTilesetParts& parts)
@@ -106,6 +148,27 @@ void TJsonMapReader::ReadTilesetMember(JsonMember& member, TTileset& tileset, TT
         ReadInt(value, tileset.Columns, 0);
     else if (key == "tileoffset")
         ReadTileOffset(value, tileset.TileOffset);
+    else if (key == "class")
+        tileset.Class = value.GetString();
+    else if (key == "objectalignment")
+        tileset.ObjectAlignment = ObjectAlignmentKeyword(value.GetString()).value_or(TObjectAlignment::oaUnspecified);
+    else if (key == "tilerendersize")
+        tileset.TileRenderSize = TileRenderSizeKeyword(value.GetString()).value_or(TTileRenderSize::trsTile);
+    else if (key == "fillmode")
+        tileset.FillMode = FillModeKeyword(value.GetString()).value_or(TFillMode::fmStretch);
+    else if (key == "grid")
+        ReadGrid(value, tileset.Grid);
+    else if (key == "wangsets") {
+        tileset.WangSets.clear(); // a member written twice counts once
+        for (JsonValue item : value.Items())
+            ReadWangSet(item, tileset.WangSets.emplace_back());
+    } else if (key == "terrains") {
+        parts.Terrains.clear();
+        for (JsonValue item : value.Items())
+            ReadTerrainType(item, parts.Terrains.emplace_back());
+    }
+    else if (key == "transformations")
+        ReadTransformations(value, tileset.Transformations);
     else if (key == "properties")
         ReadProperties(value, tileset.Properties);
     else if (key == "propertytypes")
@@ -124,6 +187,10 @@ void TJsonMapReader::ReadTilesetMember(JsonMember& member, TTileset& tileset, TT
 
 void TJsonMapReader::FinishTileset(TTileset& tileset, TTilesetParts& parts)
 {
+    // Terrain types (before Tiled 1.5) become the first wang set, as the editor converts them.
+    if (!parts.Terrains.empty())
+        tileset.WangSets.insert(tileset.WangSets.begin(),
+                                TerrainsAsWangSet(std::move(parts.Terrains), std::move(parts.TileTerrains)));
     FinishImage(tileset.Image, parts.Image);
     parts.Types.ApplyTo(tileset.Properties);
     for (auto& [id, properties] : parts.TileProperties) {
@@ -135,8 +202,38 @@ void TJsonMapReader::FinishTileset(TTileset& tileset, TTilesetParts& parts)
     // The older form keys tiles by id in an object, whose order means nothing; the TMX file of the
     // same tileset lists them by id.
     if (parts.OldTiles || !parts.TileProperties.empty())
-        std::stable_sort(tileset.Tiles.begin(), tileset.Tiles.end(),
-                         [](const TTile& a, const TTile& b) { return a.Id < b.Id; });
+        SortTilesById(tileset);
+}
+
+// The tile is one of the last tileset's; which one, since the older form reads tiles out of order.
+void TJsonMapReader::NoteCollisionCopy(const TTile& tile)
+{
+    const std::vector<TTile>& tiles = FMap.FTilesets.back().Tiles;
+    FMap.NoteCollisionCopy(FMap.FTilesets.size() - 1, static_cast<std::size_t>(&tile - tiles.data()),
+                           tile.ObjectGroup.size() - 1, FMap.FLayers.size() - 1);
+}
+
+// The last tileset's tiles by id, in a stable order; the tiles' collision copies noted for the
+// merge of templates follow them.
+void TJsonMapReader::SortTilesById(TTileset& tileset)
+{
+    std::vector<std::size_t> order(tileset.Tiles.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tileset.Tiles[a].Id < tileset.Tiles[b].Id; });
+    std::vector<TTile> sorted;
+    sorted.reserve(order.size());
+    std::vector<std::size_t> placeOf(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        sorted.push_back(std::move(tileset.Tiles[order[place]]));
+        placeOf[order[place]] = place;
+    }
+    tileset.Tiles = std::move(sorted);
+    for (TTiledMap::TCollisionCopy& copy : FMap.FLoad.CollisionCopies) {
+        if (copy.Tileset == FMap.FTilesets.size() - 1)
+            copy.Tile = placeOf[copy.Tile];
+    }
 }
 
 // An array of tiles with their "id" since Tiled 1.2; an object of id -> tile before.
@@ -147,24 +244,46 @@ void TJsonMapReader::ReadTiles(JsonValue element, TTileset& tileset, TTilesetPar
         for (JsonMember member : element.Fields()) {
             TTile& tile = tileset.Tiles.emplace_back();
             tile.Id = TileIdOfKey(member.Key);
-            ReadTile(member.Value, tile);
+            if (ReadTile(member.Value, tile))
+                parts.TileTerrains.emplace_back(tile.Id, tile.Terrain);
         }
         return;
     }
-    for (JsonValue item : element.Items())
-        ReadTile(item, tileset.Tiles.emplace_back());
+    for (JsonValue item : element.Items()) {
+        TTile& tile = tileset.Tiles.emplace_back();
+        if (ReadTile(item, tile))
+            parts.TileTerrains.emplace_back(tile.Id, tile.Terrain);
+    }
 }
 
-void TJsonMapReader::ReadTile(JsonValue element, TTile& tile)
+bool TJsonMapReader::ReadTile(JsonValue element, TTile& tile)
 {
     TImageKeys image;
     TPropertyTypes types;
+    bool typeGiven = false;
+    bool terrain = false;
     for (JsonMember member : element.Fields()) {
         const std::string_view key = member.Key;
         if (key == "id") {
             ReadInt(member.Value, tile.Id, 0);
+        } else if (key == "type") {
+            tile.Type_ = member.Value.GetString();
+            typeGiven = true;
+        } else if (key == "class") {
+            if (!typeGiven) // "type" up to Tiled 1.8, "class" after it
+                tile.Type_ = member.Value.GetString();
+            typeGiven = true;
+        } else if (key == "x") {
+            ReadInt(member.Value, tile.ImageRect.Left, 0);
+        } else if (key == "y") {
+            ReadInt(member.Value, tile.ImageRect.Top, 0);
+        } else if (key == "width") {
+            ReadInt(member.Value, tile.ImageRect.Width, 0);
+        } else if (key == "height") {
+            ReadInt(member.Value, tile.ImageRect.Height, 0);
         } else if (key == "terrain") {
             ReadTerrain(member.Value, tile.Terrain);
+            terrain = true;
         } else if (key == "probability") {
             ReadFloat(member.Value, tile.Probability, 0.0f);
         } else if (key == "properties") {
@@ -178,12 +297,108 @@ void TJsonMapReader::ReadTile(JsonValue element, TTile& tile)
             ReadLayer(member.Value, TLayerOf::Tile);
             FMap.FLayers.back().IsTileCollisionGroup = true;
             tile.ObjectGroup.push_back(FMap.FLayers.back());
+            NoteCollisionCopy(tile);
         } else {
             ReadImageMember(member, tile.Image, image);
         }
     }
     FinishImage(tile.Image, image);
     types.ApplyTo(tile.Properties);
+    return terrain;
+}
+
+void TJsonMapReader::ReadWangSet(JsonValue element, TWangSet& set)
+{
+    // The separate corner and edge colours of before Tiled 1.5.
+    std::vector<TWangColor> corners;
+    std::vector<TWangColor> edges;
+    bool old = false;
+    TPropertyTypes types;
+    for (JsonMember member : element.Fields()) {
+        const std::string_view key = member.Key;
+        JsonValue& value = member.Value;
+        if (key == "name") {
+            set.Name = value.GetString();
+        } else if (key == "class") {
+            set.Class = value.GetString();
+        } else if (key == "type") {
+            set.Type = value.GetString();
+        } else if (key == "tile") {
+            ReadInt(value, set.Tile, -1);
+        } else if (key == "properties") {
+            ReadProperties(value, set.Properties);
+        } else if (key == "propertytypes") {
+            types.Read(value);
+        } else if (key == "colors" || key == "cornercolors" || key == "edgecolors") {
+            std::vector<TWangColor>& list = key == "colors" ? set.Colors : key == "cornercolors" ? corners : edges;
+            old = old || key != "colors";
+            list.clear();
+            for (JsonValue item : value.Items())
+                ReadWangColor(item, list.emplace_back());
+        } else if (key == "wangtiles") {
+            set.WangTiles.clear();
+            for (JsonValue item : value.Items()) {
+                TWangTile& tile = set.WangTiles.emplace_back();
+                for (JsonMember field : item.Fields()) {
+                    if (field.Key == "tileid") {
+                        ReadInt(field.Value, tile.TileId, 0);
+                    } else if (field.Key == "wangid") {
+                        tile.WangId = {};
+                        std::size_t i = 0;
+                        for (JsonValue index : field.Value.Items()) {
+                            int32_t number = 0;
+                            if (i < tile.WangId.size())
+                                tile.WangId[i++] = index.TryGetInt32(number) ? WangColorIndex(number) : 0;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    types.ApplyTo(set.Properties);
+    if (old)
+        JoinOldWangColors(set, std::move(corners), std::move(edges));
+}
+
+void TJsonMapReader::ReadWangColor(JsonValue element, TWangColor& color)
+{
+    TPropertyTypes types;
+    for (JsonMember member : element.Fields()) {
+        const std::string_view key = member.Key;
+        JsonValue& value = member.Value;
+        if (key == "name")
+            color.Name = value.GetString();
+        else if (key == "class")
+            color.Class = value.GetString();
+        else if (key == "color")
+            color.Color = ColorFromText(value.GetString()).value_or(0);
+        else if (key == "tile")
+            ReadInt(value, color.Tile, -1);
+        else if (key == "probability")
+            ReadFloat(value, color.Probability, 1.0f);
+        else if (key == "properties")
+            ReadProperties(value, color.Properties);
+        else if (key == "propertytypes")
+            types.Read(value);
+    }
+    types.ApplyTo(color.Properties);
+}
+
+void TJsonMapReader::ReadTerrainType(JsonValue element, TTerrain& terrain)
+{
+    terrain.Tile = -1;
+    TPropertyTypes types;
+    for (JsonMember member : element.Fields()) {
+        if (member.Key == "name")
+            terrain.Name = member.Value.GetString();
+        else if (member.Key == "tile")
+            ReadInt(member.Value, terrain.Tile, -1);
+        else if (member.Key == "properties")
+            ReadProperties(member.Value, terrain.Properties);
+        else if (member.Key == "propertytypes")
+            types.Read(member.Value);
+    }
+    types.ApplyTo(terrain.Properties);
 }
 
 // Four corners, -1 for one without terrain, as the TMX reader reads "0,0,,1"; corners the list
@@ -209,6 +424,34 @@ void TJsonMapReader::ReadAnimation(JsonValue element, std::vector<TFrame>& frame
             else if (member.Key == "duration")
                 ReadInt(member.Value, frame.Duration, 0);
         }
+    }
+}
+
+void TJsonMapReader::ReadGrid(JsonValue element, TTilesetGrid& grid)
+{
+    grid = TTilesetGrid();
+    for (JsonMember member : element.Fields()) {
+        if (member.Key == "orientation")
+            grid.Orientation = OrientationKeyword(member.Value.GetString()).value_or(TMapOrientation::moOrthogonal);
+        else if (member.Key == "width")
+            ReadInt(member.Value, grid.Width, 0);
+        else if (member.Key == "height")
+            ReadInt(member.Value, grid.Height, 0);
+    }
+}
+
+void TJsonMapReader::ReadTransformations(JsonValue element, TTransformations& transformations)
+{
+    transformations = TTransformations();
+    for (JsonMember member : element.Fields()) {
+        if (member.Key == "hflip")
+            transformations.HFlip = member.Value.GetBool();
+        else if (member.Key == "vflip")
+            transformations.VFlip = member.Value.GetBool();
+        else if (member.Key == "rotate")
+            transformations.Rotate = member.Value.GetBool();
+        else if (member.Key == "preferuntransformed")
+            transformations.PreferUntransformed = member.Value.GetBool();
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "tiled/Paths.hpp"
 
-#include <fstream>
+#include "files/RegularFile.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace tiled {
 
@@ -15,16 +18,22 @@ TMapFormat DetectMapFormat(const std::string& fileName)
 {
     if (MapFormatByName(fileName) == TMapFormat::mfJSON)
         return TMapFormat::mfJSON;
-    std::ifstream file(NativePath(fileName), std::ios::binary);
-    char bom[3] = {};
-    if (!file.read(bom, 3) || std::string_view(bom, 3) != "\xEF\xBB\xBF") {
-        file.clear();
-        file.seekg(0);
+    // Read as every file the map names is, so that a FIFO, device or folder is not waited on here
+    // and its load fails at once, saying why.
+    for (std::size_t limit = 4096;; limit *= 16) {
+        std::string reason;
+        const std::optional<files::TFileBytes> start = files::ReadRegularFile(NativePath(fileName), reason, 0, limit);
+        if (!start)
+            return TMapFormat::mfTMX;
+        std::string_view text(start->Data.get(), start->Size);
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);
+        const std::size_t first = text.find_first_not_of(" \t\r\n");
+        if (first != std::string_view::npos)
+            return text[first] == '{' ? TMapFormat::mfJSON : TMapFormat::mfTMX;
+        if (start->Size < limit)
+            return TMapFormat::mfTMX; // nothing but blanks
     }
-    char c = 0;
-    while (file.get(c) && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
-    }
-    return file && c == '{' ? TMapFormat::mfJSON : TMapFormat::mfTMX;
 }
 
 void LoadMap(TTiledMap& map, const std::string& fileName, TMapFormat format)

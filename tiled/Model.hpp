@@ -261,6 +261,16 @@ struct TWangSet {
     std::vector<TWangTile> WangTiles;
 };
 
+// How many tiles fit along one side of a tileset image, by the rule the Tiled editor uses: the
+// margin once before the first tile, the spacing only between tiles. A tile size of 0 counts none.
+inline int32_t TilesThatFit(int32_t imageExtent, int32_t tileExtent, int32_t margin, int32_t spacing)
+{
+    const int64_t step = int64_t{tileExtent} + spacing;
+    if (tileExtent == 0 || step == 0)
+        return 0;
+    return static_cast<int32_t>((int64_t{imageExtent} - margin + spacing) / step);
+}
+
 // The fields of a tileset that place its tiles in its image.
 struct TTileGeometry {
     int32_t FirstGID = 0;

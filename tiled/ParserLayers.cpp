@@ -3,6 +3,7 @@
 #include "tiled/Attributes.hpp"
 #include "tiled/Decode.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/FormatRules.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/Numbers.hpp"
 #include "tiled/Xml.hpp"
@@ -16,15 +17,11 @@ namespace tiled {
 namespace {
 
 // An encoding or compression that the attribute reader does not know leaves its default, and the
-// data would be misread as that: such keywords end the load instead. Empty text counts as absent.
-void RequireKnownFormat(const XmlNode& element, const TData& data)
+// data would be misread as that: such keywords end the load instead.
+void RequireKnownFormat(const XmlNode& element)
 {
-    const std::optional<std::string_view> encoding = element.AttributeByName("encoding");
-    if (data.Encoding == TEncodingType::etNone && encoding && !encoding->empty())
-        throw FormatError("Unsupported layer data encoding \"" + std::string(*encoding) + "\"");
-    const std::optional<std::string_view> compression = element.AttributeByName("compression");
-    if (data.Compression == TCompressionType::ctNone && compression && !compression->empty())
-        throw FormatError("Unsupported layer data compression \"" + std::string(*compression) + "\"");
+    DataEncoding(element.AttributeByName("encoding").value_or(std::string_view()));
+    DataCompression(element.AttributeByName("compression").value_or(std::string_view()));
 }
 
 // A `tile` child of layer data or a chunk: one cell, its "gid" by the tile id rule. Kept in the
@@ -39,8 +36,7 @@ void RequireKnownFormat(const XmlNode& element, const TData& data)
 } // namespace
 
 // The type is set before anything is read. An image layer reads its position between its
-// visibility and its offsets. The fields past the offsets are read in the order the editor
-// writes their attributes, which the attribute lookup walks fastest.
+// visibility and its offsets; the fields the editor added later follow them.
 TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
 {
     TLayer& layer = FLayers.emplace_back();
@@ -86,8 +82,8 @@ std::size_t TTiledMap::ReadData(const XmlNode& element, TData& data, std::size_t
 {
     ReadAttrEncoding(element, "encoding", data.Encoding, TEncodingType::etNone);
     ReadAttrCompression(element, "compression", data.Compression, TCompressionType::ctNone);
-    RequireKnownFormat(element, data);
-    TDataDecoder decoder(data.Encoding, data.Compression, decodedBefore);
+    RequireKnownFormat(element);
+    TDataDecoder decoder(FDecompressors, data.Encoding, data.Compression, decodedBefore);
 
     if (decoder.TileElements()) {
         // One walk over what may be a child per cell: `tile` children are the element's own
@@ -133,7 +129,7 @@ void TTiledMap::ReadImage(const XmlNode& element, TImage& image)
 {
     ReadAttr(element, "format", image.Format);
     ReadAttr(element, "source", image.Source);
-    ReadAttrColor(element, "trans", image.Trans, 0xFF0000FFu);
+    ReadAttrColor(element, "trans", image.Trans, DefaultTransparentColor);
     ReadAttrInt(element, "width", image.Width, 0);
     ReadAttrInt(element, "height", image.Height, 0);
     for (const XmlNode child : element.Children()) {
@@ -144,33 +140,40 @@ void TTiledMap::ReadImage(const XmlNode& element, TImage& image)
 
 void TTiledMap::ReadObjectGroup(const XmlNode& element)
 {
+    const std::size_t index = FLayers.size();
     TLayer& layer = AppendLayer(element, TLayerType::ltObjectGroup);
     ReadAttrDrawOrder(element, "draworder", layer.DrawOrder, TObjectsDrawOrder::odoTopDown);
     for (const XmlNode child : element.Children()) {
         if (child.Name() == "properties") {
             ReadProperties(child, layer.Properties);
         } else if (child.Name() == "object") {
-            const int32_t i = layer.NewTiledObject();
-            ReadObject(child, layer.Objects[static_cast<std::size_t>(i)]);
+            const auto i = static_cast<std::size_t>(layer.NewTiledObject());
+            const uint16_t given = ReadObject(child, layer.Objects[i]);
+            if (!layer.Objects[i].Template.empty())
+                NoteTemplateInstance(index, i, given);
         }
     }
 }
 
 // An object without a shape child is a rectangle; with several, the last one decides.
-void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
+uint16_t TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
 {
+    uint16_t given = 0;
+    const auto note = [&given](bool present, TObjectGiven value) {
+        if (present)
+            given |= value;
+    };
     ReadAttrInt(element, "id", object.Id, 0);
-    ReadAttr(element, "name", object.Name);
+    note(ReadAttr(element, "name", object.Name), ogName);
     // The editor wrote "class" in place of "type" from version 1.9 on.
-    if (!ReadAttr(element, "type", object.Type_))
-        ReadAttr(element, "class", object.Type_);
+    note(ReadAttr(element, "type", object.Type_) || ReadAttr(element, "class", object.Type_), ogType);
     ReadAttrFloat(element, "x", object.X, 0.0f);
     ReadAttrFloat(element, "y", object.Y, 0.0f);
     ReadAttrFloat(element, "width", object.Width, 0.0f);
     ReadAttrFloat(element, "height", object.Height, 0.0f);
-    ReadAttrFloat(element, "rotation", object.Rotation, 0.0f);
-    ReadAttrTileId(element, "gid", object.GId, 0);
-    ReadAttrBool(element, "visible", object.Visible, true);
+    note(ReadAttrFloat(element, "rotation", object.Rotation, 0.0f), ogRotation);
+    note(ReadAttrTileId(element, "gid", object.GId, 0), ogGid);
+    note(ReadAttrBool(element, "visible", object.Visible, true), ogVisible);
     ReadAttr(element, "template", object.Template);
     object.Primitive = TTileObjectPrimitive::topRectangle;
     for (const XmlNode child : element.Children()) {
@@ -179,19 +182,25 @@ void TTiledMap::ReadObject(const XmlNode& element, TTiledObject& object)
             ReadProperties(child, object.Properties);
         } else if (name == "ellipse") {
             object.Primitive = TTileObjectPrimitive::topEllipse;
+            given |= ogShape;
         } else if (name == "point") {
             object.Primitive = TTileObjectPrimitive::topPoint;
+            given |= ogShape;
         } else if (name == "text") {
             object.Primitive = TTileObjectPrimitive::topText;
             ReadText(child, object.Text);
+            given |= ogText;
         } else if (name == "polygon" || name == "polyline") {
             object.Primitive = name == "polygon" ? TTileObjectPrimitive::topPoligon : TTileObjectPrimitive::topPolyLine;
             // The text goes to ParsePoints straight from the document, empty when absent.
             ParsePoints(child.AttributeByName("points").value_or(std::string_view()), object.Points);
+            given |= ogShape;
         } else if (name == "image") {
             ReadImage(child, object.Image);
+            given |= ogImage;
         }
     }
+    return given;
 }
 
 // Every attribute the element leaves out keeps the editor's default, which the record holds.

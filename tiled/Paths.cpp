@@ -1,5 +1,7 @@
 #include "tiled/Paths.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace tiled {
@@ -38,6 +40,19 @@ bool IsJsonMapName(std::string_view fileName)
 bool IsJsonTilesetName(std::string_view fileName)
 {
     return EndsWithIgnoringCase(fileName, ".tsj") || EndsWithIgnoringCase(fileName, ".json");
+}
+
+bool IsJsonTemplateName(std::string_view fileName)
+{
+    return EndsWithIgnoringCase(fileName, ".tj") || EndsWithIgnoringCase(fileName, ".json");
+}
+
+std::optional<TFileIdentity> IdentityOf(const std::string& fileName)
+{
+    struct stat info {};
+    if (::stat(NativePath(fileName).c_str(), &info) != 0)
+        return std::nullopt;
+    return TFileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
 }
 
 } // namespace tiled

@@ -1,8 +1,11 @@
 #pragma once
 // File names as maps write them, with "/" or "\" between folders.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tiled {
 
@@ -15,5 +18,13 @@ std::string NativePath(std::string path);
 // or its JSON tilesets (".tsj", ".json"), letter case ignored.
 bool IsJsonMapName(std::string_view fileName);
 bool IsJsonTilesetName(std::string_view fileName);
+// The same for its JSON templates (".tj", ".json").
+bool IsJsonTemplateName(std::string_view fileName);
+
+// A file on the system: its device and inode numbers.
+using TFileIdentity = std::pair<uint64_t, uint64_t>;
+// The file a name stands for, however the name is spelled ("a.tsx", "./a.tsx", a link to it);
+// none when there is no such file.
+std::optional<TFileIdentity> IdentityOf(const std::string& fileName);
 
 } // namespace tiled

@@ -52,13 +52,31 @@ std::string_view XmlNode::Name() const
     return node_ ? std::string_view(Handle(node_).name()) : std::string_view();
 }
 
+constexpr std::array<uint32_t, 256> MakeInitialBits()
+{
+    std::array<uint32_t, 256> bits{};
+    for (int c = 0; c < 256; ++c) {
+        const unsigned char lower = Lower[static_cast<std::size_t>(c)];
+        bits[static_cast<std::size_t>(c)] = lower >= 'a' && lower <= 'z' ? uint32_t{1} << (lower - 'a') : uint32_t{1} << 31;
+    }
+    return bits;
+}
+constexpr std::array<uint32_t, 256> InitialBits = MakeInitialBits();
+
+uint32_t XmlNode::InitialBit(char c)
+{
+    return InitialBits[static_cast<unsigned char>(c)];
+}
+
 std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) const
 {
-    if (!node_)
+    if (!node_ || name.empty())
         return std::nullopt;
-    for (int i = 0; i < kept_; ++i) {
-        if (EqualsIgnoringCase(attributes_[i].name, name))
-            return std::string_view(attributes_[i].value);
+    if (kept_ > 0 && (initials_ & InitialBit(name[0])) != 0) {
+        for (int i = 0; i < kept_; ++i) {
+            if (EqualsIgnoringCase(attributes_[i].name, name))
+                return std::string_view(attributes_[i].value);
+        }
     }
     if (walkStarted_ && !nextToWalk_)
         return std::nullopt; // every attribute is kept, and none matched
@@ -72,6 +90,7 @@ std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) 
         a = a.next_attribute();
         if (keep && kept_ < KeptMax) {
             attributes_[kept_++] = {attributeName, value};
+            initials_ |= InitialBit(attributeName[0]);
             nextToWalk_ = std::bit_cast<pugi::xml_attribute_struct*>(a);
         }
         if (EqualsIgnoringCase(attributeName, name))
@@ -84,6 +103,10 @@ std::optional<std::string_view> XmlNode::AttributeByName(std::string_view name) 
 
 std::string_view XmlNode::Text(std::string& scratch) const
 {
+    if (cells_ && cells_->Any() && !Handle(node_).first_child()) {
+        if (const std::string_view* text = cells_->TextOf(Handle(node_).name()))
+            return *text;
+    }
     std::string_view single;
     int runs = 0;
     for (pugi::xml_node c : Handle(node_).children()) {
@@ -130,7 +153,7 @@ XmlNode::Elements XmlNode::Children(const char* name) const
     if (node_)
         first = name ? std::bit_cast<pugi::xml_node_struct*>(Handle(node_).child(name))
                      : FirstElementFrom(Handle(node_).first_child());
-    return Elements(first, name);
+    return Elements(first, name, cells_);
 }
 
 XmlDocument::XmlDocument() : doc_(std::make_unique<pugi::xml_document>()) {}
@@ -158,17 +181,70 @@ void XmlDocument::LoadFromString(std::string_view text, const std::string& sourc
 void XmlDocument::Parse(const std::string& sourceName)
 {
     // Parsing in place keeps the text in our buffer: no second copy of a large map in memory.
-    const pugi::xml_parse_result result =
-        doc_->load_buffer_inplace(buffer_.get(), size_, ParseFlags, pugi::encoding_auto);
+    // The cell text stays out of what pugixml parses (tiled/XmlCells.hpp).
+    std::size_t parsedSize = 0;
+    char* const parsed = cells_.Take(buffer_.get(), size_, parsedSize);
+    pugi::xml_parse_result result = doc_->load_buffer_inplace(parsed, parsedSize, ParseFlags, pugi::encoding_auto);
+    if (cells_.Any() && !(result.status == pugi::status_ok && result.encoding == pugi::encoding_utf8 && CellsAreElements())) {
+        // Not what it seemed (text read in another encoding, or found in a comment or a value), or
+        // not XML: the whole text again, as it is, for pugixml to read or refuse in its own words.
+        doc_->reset();
+        cells_.Keep();
+        result = doc_->load_buffer_inplace(buffer_.get(), size_, ParseFlags, pugi::encoding_auto);
+    }
     if (result.status == pugi::status_ok || result.status == pugi::status_no_document_element)
         return; // a document without elements simply has no root
     throw XmlError(sourceName + ": XML parse error: " + result.description() + " at offset " +
-                   std::to_string(result.offset));
+                   std::to_string(cells_.DocumentOffset(static_cast<std::size_t>(result.offset))));
+}
+
+// Whether each text taken out was the whole content of an element pugixml made where it was found.
+// The walk follows document order, going into an element only when the next text lies inside it.
+bool XmlDocument::CellsAreElements() const
+{
+    std::size_t next = 0;
+    pugi::xml_node node = Handle(FirstElementFrom(doc_->first_child()));
+    while (next < cells_.Count()) {
+        if (!node)
+            return false;
+        const char* const wanted = cells_.NameOf(next);
+        const char* const name = node.name();
+        if (name == wanted) {
+            if (node.first_child())
+                return false;
+            ++next;
+        } else if (name > wanted) {
+            return false; // no element starts there
+        } else {
+            const pugi::xml_node_struct* sibling = FirstElementFrom(node.next_sibling());
+            if (!sibling || Handle(const_cast<pugi::xml_node_struct*>(sibling)).name() > wanted) {
+                // The text lies inside this element, or nowhere.
+                const pugi::xml_node_struct* child = FirstElementFrom(node.first_child());
+                if (!child)
+                    return false;
+                node = Handle(const_cast<pugi::xml_node_struct*>(child));
+                continue;
+            }
+        }
+        // On to the next element in document order: the next sibling, or that of a parent.
+        for (;;) {
+            if (pugi::xml_node_struct* sibling = FirstElementFrom(node.next_sibling())) {
+                node = Handle(sibling);
+                break;
+            }
+            node = node.parent();
+            if (!node || node.type() == pugi::node_document) {
+                node = pugi::xml_node();
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 XmlNode XmlDocument::Root() const
 {
-    return XmlNode(doc_->document_element().internal_object());
+    return XmlNode(doc_->document_element().internal_object(), &cells_);
 }
 
 std::string ReadWholeFile(const std::string& fileName)

@@ -142,6 +142,7 @@ void Write(JsonWriter& w, const TProperty& p)
     w.Key("Name"), w.Value(p.Name);
     w.Key("Value"), w.Value(p.Value);
     w.Key("AType"), w.Value(p.AType);
+    w.Key("PropertyType"), w.Value(p.PropertyType);
     w.EndObject();
 }
 
@@ -191,6 +192,24 @@ template <std::size_t N> void Vector(JsonWriter& w, const std::array<int32_t, N>
     w.EndObject();
 }
 
+void Write(JsonWriter& w, const TText& t)
+{
+    w.BeginObject();
+    w.Key("Text"), w.Value(t.Text);
+    w.Key("FontFamily"), w.Value(t.FontFamily);
+    w.Key("PixelSize"), w.Value(t.PixelSize);
+    w.Key("Wrap"), w.Value(t.Wrap);
+    w.Key("Color"), w.Value(t.Color);
+    w.Key("Bold"), w.Value(t.Bold);
+    w.Key("Italic"), w.Value(t.Italic);
+    w.Key("Underline"), w.Value(t.Underline);
+    w.Key("Strikeout"), w.Value(t.Strikeout);
+    w.Key("Kerning"), w.Value(t.Kerning);
+    w.Key("HAlign"), w.Value(ToString(t.HAlign));
+    w.Key("VAlign"), w.Value(ToString(t.VAlign));
+    w.EndObject();
+}
+
 void Write(JsonWriter& w, const TTiledObject& o)
 {
     w.BeginObject();
@@ -213,6 +232,8 @@ void Write(JsonWriter& w, const TTiledObject& o)
     });
     w.Key("Primitive"), w.Value(ToString(o.Primitive));
     w.Key("Image"), Write(w, o.Image);
+    w.Key("Template"), w.Value(o.Template);
+    w.Key("Text"), Write(w, o.Text);
     w.EndObject();
 }
 
@@ -236,6 +257,18 @@ void Write(JsonWriter& w, const TLayer& l)
     List(w, "Objects", l.Objects, [](JsonWriter& jw, const TTiledObject& o) { Write(jw, o); });
     w.Key("LayerType"), w.Value(ToString(l.LayerType));
     w.Key("Image"), Write(w, l.Image);
+    w.Key("Id"), w.Value(l.Id);
+    w.Key("Class"), w.Value(l.Class);
+    w.Key("TintColor"), w.Value(l.TintColor);
+    w.Key("ParallaxX"), w.Value(l.ParallaxX);
+    w.Key("ParallaxY"), w.Value(l.ParallaxY);
+    w.Key("Locked"), w.Value(l.Locked);
+    w.Key("ExactOffsetX"), w.Value(l.ExactOffsetX);
+    w.Key("ExactOffsetY"), w.Value(l.ExactOffsetY);
+    w.Key("Parent"), w.Value(l.Parent);
+    w.Key("IsTileCollisionGroup"), w.Value(l.IsTileCollisionGroup);
+    w.Key("RepeatX"), w.Value(l.RepeatX);
+    w.Key("RepeatY"), w.Value(l.RepeatY);
     w.EndObject();
 }
 
@@ -252,6 +285,48 @@ void Write(JsonWriter& w, const TTile& t)
         jw.BeginObject();
         jw.Key("TileId"), jw.Value(f.TileId);
         jw.Key("Duration"), jw.Value(f.Duration);
+        jw.EndObject();
+    });
+    w.Key("Type_"), w.Value(t.Type_);
+    w.Key("ImageRect");
+    w.BeginObject();
+    w.Key("Left"), w.Value(t.ImageRect.Left);
+    w.Key("Top"), w.Value(t.ImageRect.Top);
+    w.Key("Width"), w.Value(t.ImageRect.Width);
+    w.Key("Height"), w.Value(t.ImageRect.Height);
+    w.EndObject();
+    w.EndObject();
+}
+
+void Write(JsonWriter& w, const TWangColor& c)
+{
+    w.BeginObject();
+    w.Key("Name"), w.Value(c.Name);
+    w.Key("Class"), w.Value(c.Class);
+    w.Key("Color"), w.Value(c.Color);
+    w.Key("Tile"), w.Value(c.Tile);
+    w.Key("Probability"), w.Value(c.Probability);
+    Properties(w, c.Properties);
+    w.EndObject();
+}
+
+void Write(JsonWriter& w, const TWangSet& s)
+{
+    w.BeginObject();
+    w.Key("Name"), w.Value(s.Name);
+    w.Key("Class"), w.Value(s.Class);
+    w.Key("Type"), w.Value(s.Type);
+    w.Key("Tile"), w.Value(s.Tile);
+    Properties(w, s.Properties);
+    List(w, "Colors", s.Colors, [](JsonWriter& jw, const TWangColor& c) { Write(jw, c); });
+    List(w, "WangTiles", s.WangTiles, [](JsonWriter& jw, const TWangTile& t) {
+        jw.BeginObject();
+        jw.Key("TileId"), jw.Value(t.TileId);
+        jw.Key("WangId");
+        jw.BeginArray();
+        for (const uint8_t index : t.WangId)
+            jw.Value(static_cast<int32_t>(index));
+        jw.EndArray();
         jw.EndObject();
     });
     w.EndObject();
@@ -280,6 +355,24 @@ void Write(JsonWriter& w, const TTileset& t)
         Properties(jw, terrain.Properties);
         jw.EndObject();
     });
+    w.Key("Class"), w.Value(t.Class);
+    w.Key("ObjectAlignment"), w.Value(ToString(t.ObjectAlignment));
+    w.Key("TileRenderSize"), w.Value(ToString(t.TileRenderSize));
+    w.Key("FillMode"), w.Value(ToString(t.FillMode));
+    w.Key("Grid");
+    w.BeginObject();
+    w.Key("Orientation"), w.Value(ToString(t.Grid.Orientation));
+    w.Key("Width"), w.Value(t.Grid.Width);
+    w.Key("Height"), w.Value(t.Grid.Height);
+    w.EndObject();
+    w.Key("Transformations");
+    w.BeginObject();
+    w.Key("HFlip"), w.Value(t.Transformations.HFlip);
+    w.Key("VFlip"), w.Value(t.Transformations.VFlip);
+    w.Key("Rotate"), w.Value(t.Transformations.Rotate);
+    w.Key("PreferUntransformed"), w.Value(t.Transformations.PreferUntransformed);
+    w.EndObject();
+    List(w, "WangSets", t.WangSets, [](JsonWriter& jw, const TWangSet& set) { Write(jw, set); });
     w.EndObject();
 }
 
@@ -303,6 +396,16 @@ std::string MapToJson(const TTiledMap& map)
     List(w, "Tilesets", map.Tilesets(), [](JsonWriter& jw, const TTileset& t) { Write(jw, t); });
     Properties(w, map.Properties());
     List(w, "Layers", map.Layers(), [](JsonWriter& jw, const TLayer& l) { Write(jw, l); });
+    const TMapParameters& p = map.Parameters();
+    w.Key("HexSideLength"), w.Value(p.HexSideLength);
+    w.Key("StaggerAxis"), w.Value(ToString(p.StaggerAxis));
+    w.Key("StaggerIndex"), w.Value(ToString(p.StaggerIndex));
+    w.Key("Class"), w.Value(p.Class);
+    w.Key("ParallaxOriginX"), w.Value(p.ParallaxOriginX);
+    w.Key("ParallaxOriginY"), w.Value(p.ParallaxOriginY);
+    w.Key("NextLayerId"), w.Value(p.NextLayerId);
+    w.Key("NextObjectId"), w.Value(p.NextObjectId);
+    w.Key("TiledVersion"), w.Value(p.TiledVersion);
     w.EndObject();
     std::string json = w.Take();
     json += '\n';

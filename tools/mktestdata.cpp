@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         mktestdata::WriteIslands(root);
         mktestdata::WriteFrontier(root);
         mktestdata::WriteViewerMaps(root);
+        mktestdata::WriteFormat(root);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mktestdata: %s\n", e.what());

@@ -103,8 +103,10 @@ CellBounds DrawnCellBounds(const tiled::TTiledMap& map)
     CellBounds bounds;
     const int64_t width = std::max(map.Width(), 0);
     const int64_t height = std::max(map.Height(), 0);
-    for (const tiled::TLayer& layer : map.Layers()) {
-        if (!layer.Visible || layer.LayerType != tiled::TLayerType::ltLayer)
+    const std::vector<tiled::TLayer>& layers = map.Layers();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const tiled::TLayer& layer = layers[i];
+        if (layer.LayerType != tiled::TLayerType::ltLayer || !tiled::ShownWithItsGroups(layers, i))
             continue;
         bounds.AddNonEmpty(layer.Data.Data, width, height, 0, 0);
         for (const tiled::TChunk& chunk : layer.Data.Chunks)

@@ -33,5 +33,7 @@ void WriteFrontier(const std::filesystem::path& root);
 void WriteViewerMaps(const std::filesystem::path& root);
 // The tilesets shared by several maps, each a TSX file with its image beside it.
 void WriteSharedTilesets(const std::filesystem::path& root);
+// format/: groups, templates, objects, hexagonal and staggered maps, newer tileset fields.
+void WriteFormat(const std::filesystem::path& root);
 
 } // namespace mktestdata
