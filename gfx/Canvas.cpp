@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <climits>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -414,8 +415,36 @@ void TSDLCanvas::SubmitToSDL(const SDL_Vertex* vertices, std::size_t quadCount, 
         return;
     GrowIndices(quadCount);
     SDL_SetTextureBlendMode(texture, ToSDLBlendMode(effect));
+    // A clipped view cuts the picture with SDL's clip rectangle for the call, within the caller's.
+    const bool clipped = FView.IsClipped();
+    const bool hadClip = SDL_RenderIsClipEnabled(FRenderer);
+    SDL_Rect before{};
+    if (clipped) {
+        SDL_RenderGetClipRect(FRenderer, &before);
+        SDL_Rect clip = PictureClip({0, 0, 0, 0});
+        if (hadClip && !SDL_IntersectRect(&clip, &before, &clip))
+            return;
+        SDL_RenderSetClipRect(FRenderer, &clip);
+    }
     SDL_RenderGeometry(FRenderer, texture, vertices, static_cast<int>(quadCount * 4), FIndices.data(),
                        static_cast<int>(quadCount * 6));
+    if (clipped)
+        SDL_RenderSetClipRect(FRenderer, hadClip ? &before : nullptr);
+}
+
+// The target pixels, from `viewport`'s origin, that show the view's clipped picture.
+SDL_Rect TSDLCanvas::PictureClip(const SDL_Rect& viewport) const
+{
+    const auto first = [&](int64_t picture, int32_t origin, int32_t offset) {
+        return static_cast<int>(std::clamp<int64_t>(FirstTargetAt(picture, origin, FView) + offset, INT_MIN / 2, INT_MAX / 2));
+    };
+    const int64_t width = FView.ClipWidth > 0 ? FView.ClipWidth : int64_t{1} << 40;
+    const int64_t height = FView.ClipHeight > 0 ? FView.ClipHeight : int64_t{1} << 40;
+    const int left = first(FView.ClipWidth > 0 ? 0 : -(int64_t{1} << 40), FView.OriginX, viewport.x);
+    const int top = first(FView.ClipHeight > 0 ? 0 : -(int64_t{1} << 40), FView.OriginY, viewport.y);
+    const int right = first(width, FView.OriginX, viewport.x);
+    const int bottom = first(height, FView.OriginY, viewport.y);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 // SDL's blitters divide by 256 and truncate, and its software renderer takes no custom blend mode,
@@ -432,7 +461,8 @@ bool TSDLCanvas::CanComposite(SDL_Surface* target, TBlendingEffect effect) const
     return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u && format->Gmask == 0x0000FF00u &&
            format->Bmask == 0x000000FFu && (format->Amask == 0 || format->Amask == 0xFF000000u) &&
            !SDL_MUSTLOCK(target) && scaleX == 1.0f && scaleY == 1.0f && SameCorners(FRunColors) &&
-           (effect == TBlendingEffect::Normal || effect == TBlendingEffect::None);
+           (effect == TBlendingEffect::Normal || effect == TBlendingEffect::None || effect == TBlendingEffect::QtPixmap ||
+            effect == TBlendingEffect::QtSolid);
 }
 
 // What SDL has queued so far (the background first of all) is drawn before the run. False when
@@ -454,18 +484,25 @@ bool TSDLCanvas::CompositeRun(SDL_Surface* target)
     const SDL_Rect whole = {0, 0, target->w, target->h};
     if (!SDL_IntersectRect(&area, &whole, &area))
         return false;
+    if (FView.IsClipped()) {
+        const SDL_Rect picture = PictureClip(viewport);
+        if (!SDL_IntersectRect(&area, &picture, &area))
+            return false;
+    }
     const TPixelBounds bounds = {area.x, area.y, area.x + area.w, area.y + area.h};
     const TPixels pixels = {static_cast<uint32_t*>(target->pixels), target->pitch / 4};
     const TTexels texels = {FRunTexels, FRunWidth, FRunHeight};
     const bool targetHasAlpha = target->format->Amask != 0;
-    const TCompositing compositing =
-        FRunEffect == TBlendingEffect::None ? TCompositing::Replace : TCompositing::SourceOver;
+    const TCompositing compositing = FRunEffect == TBlendingEffect::None       ? TCompositing::Replace
+                                     : FRunEffect == TBlendingEffect::QtPixmap ? TCompositing::QtPixmap
+                                     : FRunEffect == TBlendingEffect::QtSolid  ? TCompositing::QtSolid
+                                                                               : TCompositing::SourceOver;
     const std::size_t quads = static_cast<std::size_t>(FNext - FRun.get());
-    if (!FView.IsIdentity())
+    if (FView.ZoomNum != FView.ZoomDen)
         return CompositeViewedQuads(pixels, targetHasAlpha, bounds, texels, FView, viewport.x + FView.OriginX,
                                     viewport.y + FView.OriginY, FRun.get(), quads, FRunColors.TopLeft,
                                     compositing) > 0;
-    return CompositeQuads(pixels, targetHasAlpha, bounds, texels, viewport.x, viewport.y, FRun.get(), quads,
+    return CompositeQuads(pixels, targetHasAlpha, bounds, texels, viewport.x + FView.OriginX, viewport.y + FView.OriginY, FRun.get(), quads,
                           FRunColors.TopLeft, compositing) > 0;
 }
 

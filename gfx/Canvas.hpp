@@ -12,7 +12,24 @@ namespace gfx {
 class TAtlasImage;
 class TCustomDevice;
 
-enum class TBlendingEffect : uint8_t { Unknown, None, Normal, Shadow, Add, Multiply, InverseMultiply, SourceColor, SourceColorAdd };
+enum class TBlendingEffect : uint8_t {
+    Unknown,
+    None,
+    Normal,
+    Shadow,
+    Add,
+    Multiply,
+    InverseMultiply,
+    SourceColor,
+    SourceColorAdd,
+    // Normal as Qt's raster engine draws a pixmap onto a straight-alpha image (gfx/QtRaster.hpp),
+    // which is how the Tiled editor's pictures are made: the corner colours' alpha is the
+    // painter's constant alpha, their colour is not used.
+    QtPixmap,
+    // A solid colour, the corner colour (a premultiplied colour carried as a straight one), filled
+    // as Qt's raster engine fills onto a straight-alpha image, each texel's alpha its coverage.
+    QtSolid,
+};
 
 class TCustomCanvas {
 public:

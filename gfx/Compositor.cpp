@@ -1,5 +1,6 @@
 #include "gfx/Compositor.hpp"
 
+#include "gfx/QtRaster.hpp"
 #include "gfx/View.hpp"
 
 #include <algorithm>
@@ -217,7 +218,8 @@ TAxisMapping AxisFrom(int source, int length, bool positionsReversed, int pixelF
 // pixels by their centres. A mapping that runs backwards on an axis starts at its far texel and is
 // read in reverse, and so are positions that run backwards; both at once read forwards. False when
 // the mapping leaves the texture.
-bool TexturedRectOf(const TRectQuad& quad, int width, int height, int originX, int originY, TTexturedRect& rect)
+[[gnu::always_inline]] inline bool TexturedRectOf(const TRectQuad& quad, int width, int height, int originX, int originY,
+                                                  TTexturedRect& rect)
 {
 #if defined(__SSE2__)
     const __m128 points = _mm_loadu_ps(&quad.Points.Left);
@@ -290,6 +292,39 @@ uint32_t SourceOver(uint32_t source, uint32_t target, bool targetHasAlpha)
     return targetHasAlpha ? Over<true>(source, target) : Over<false>(source, target);
 }
 
+// A target without alpha counts as opaque, and stays so.
+inline uint32_t AsTarget(uint32_t pixel, bool targetHasAlpha)
+{
+    return targetHasAlpha ? pixel : pixel | 0xFF000000u;
+}
+
+// The premultiplied colour a modulation carries as a straight one.
+uint32_t PremultipliedOf(uint32_t straight)
+{
+    const uint32_t a = straight >> 24;
+    uint32_t result = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        result |= qt::Premultiply8((straight >> shift) & 0xFFu, a) << shift;
+    return result;
+}
+
+// Draws with Qt's arithmetic: a pixmap's texels, or a solid colour through their alpha.
+template <typename Row>
+void DrawQt(Row drawRows, TCompositing compositing, uint32_t modulation, bool targetHasAlpha)
+{
+    if (compositing == TCompositing::QtPixmap) {
+        const uint32_t alpha = modulation >> 24;
+        drawRows([alpha, targetHasAlpha](uint32_t s, uint32_t t) {
+            return qt::PixmapOver(s, AsTarget(t, targetHasAlpha), alpha);
+        });
+        return;
+    }
+    const uint32_t colour = PremultipliedOf(modulation);
+    drawRows([colour, targetHasAlpha](uint32_t s, uint32_t t) {
+        return qt::SolidOver(colour, s >> 24, AsTarget(t, targetHasAlpha));
+    });
+}
+
 // Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
 void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
                    const TTexturedRect& rect, TCompositing compositing)
@@ -301,6 +336,11 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
     if (x0 >= x1 || y0 >= y1 || rect.X.Length <= 0 || rect.Y.Length <= 0)
         return;
     const uint32_t colour = rect.Modulation;
+    if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid) {
+        DrawQt([&](auto compose) { DrawRows(target, texels, rect, x0, x1, y0, y1, compose); }, compositing, colour,
+               targetHasAlpha);
+        return;
+    }
     if (colour == White && compositing == TCompositing::SourceOver) {
         // The common case, drawn without a look at the modulation per texel.
 #if defined(__SSE2__)
@@ -340,17 +380,24 @@ void CompositeViewedRect(const TPixels& target, bool targetHasAlpha, const TPixe
     const int64_t y0 = std::max<int64_t>(FirstTargetAt(rect.Y.Begin, originY, view), bounds.Top);
     const int64_t y1 = std::min<int64_t>(FirstTargetAt(rect.Y.End, originY, view), bounds.Bottom);
     const uint32_t colour = rect.Modulation;
-    for (int64_t y = y0; y < y1; ++y) {
-        const int texelY = TexelAt(rect.Y, static_cast<int>(PictureOf(y, originY, view)));
-        const uint32_t* source = texels.Data + static_cast<std::ptrdiff_t>(texelY) * texels.Width;
-        uint32_t* row = target.Data + static_cast<std::ptrdiff_t>(y) * target.Pitch;
-        for (int64_t x = x0; x < x1; ++x) {
-            uint32_t s = source[TexelAt(rect.X, static_cast<int>(PictureOf(x, originX, view)))];
-            if (colour != White)
-                s = Modulate(s, colour);
-            row[x] = compositing == TCompositing::Replace ? s : SourceOver(s, row[x], targetHasAlpha);
+    const auto drawRows = [&](auto compose) {
+        for (int64_t y = y0; y < y1; ++y) {
+            const int texelY = TexelAt(rect.Y, static_cast<int>(PictureOf(y, originY, view)));
+            const uint32_t* source = texels.Data + static_cast<std::ptrdiff_t>(texelY) * texels.Width;
+            uint32_t* row = target.Data + static_cast<std::ptrdiff_t>(y) * target.Pitch;
+            for (int64_t x = x0; x < x1; ++x)
+                row[x] = compose(source[TexelAt(rect.X, static_cast<int>(PictureOf(x, originX, view)))], row[x]);
         }
+    };
+    if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid) {
+        DrawQt(drawRows, compositing, colour, targetHasAlpha);
+        return;
     }
+    drawRows([&](uint32_t s, uint32_t t) {
+        if (colour != White)
+            s = Modulate(s, colour);
+        return compositing == TCompositing::Replace ? s : SourceOver(s, t, targetHasAlpha);
+    });
 }
 
 } // namespace

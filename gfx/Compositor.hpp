@@ -35,6 +35,12 @@ struct TPixelBounds {
 enum class TCompositing : uint8_t {
     SourceOver, // Porter-Duff source-over of straight-alpha colours
     Replace,    // the texel as it is
+    // As Qt's raster engine draws a pixmap onto a straight-alpha image (QtRaster.hpp): the
+    // modulation's alpha is the painter's constant alpha, its colour is not used.
+    QtPixmap,
+    // As Qt's raster engine fills a solid colour onto a straight-alpha image: the modulation is
+    // the colour (premultiplied, carried as a straight colour), each texel's alpha its coverage.
+    QtSolid,
 };
 
 // Four edges: left, top, right, bottom.

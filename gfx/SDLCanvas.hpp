@@ -101,6 +101,7 @@ private:
     void Flush();
     void DrawGeneralQuad(const TQuad& points, const TQuad& mapping, const TColorRect& colors, TBlendingEffect effect);
     TPoint2f ToTarget(float x, float y) const;
+    SDL_Rect PictureClip(const SDL_Rect& viewport) const;
     void SubmitToSDL(const SDL_Vertex* vertices, std::size_t quadCount, SDL_Texture* texture, TBlendingEffect effect);
     bool SubmitRun();
     bool CanComposite(SDL_Surface* target, TBlendingEffect effect) const;

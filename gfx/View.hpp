@@ -20,8 +20,13 @@ struct TView {
     int32_t OriginY = 0;
     int32_t ZoomNum = 1;
     int32_t ZoomDen = 1;
+    // Where positive, only picture pixels [0, ClipWidth) x [0, ClipHeight) are shown: the picture
+    // is cut to its frame, as an exported picture is.
+    int32_t ClipWidth = 0;
+    int32_t ClipHeight = 0;
 
-    bool IsIdentity() const { return OriginX == 0 && OriginY == 0 && ZoomNum == ZoomDen; }
+    bool IsIdentity() const { return OriginX == 0 && OriginY == 0 && ZoomNum == ZoomDen && !IsClipped(); }
+    bool IsClipped() const { return ClipWidth > 0 || ClipHeight > 0; }
     // Whether the zoom can be drawn by the rule above: both parts from 1 to 64.
     bool IsValid() const { return ZoomNum >= 1 && ZoomNum <= 64 && ZoomDen >= 1 && ZoomDen <= 64; }
 

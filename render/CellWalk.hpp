@@ -9,14 +9,12 @@
 //   TFast: the table of the tileset last drawn from, ToLocal (0 - its first gid, wrapped), Count
 //     and Table, kept in a local by the walk so that the canvas's calls cannot change it;
 //   TRow: what every cell of the run is drawn with, also kept in a local;
-//   Turnings, FlagShift: a tile's entries are at Turnings x its local index, plus the cell's bits
-//     from FlagShift up;
+//   Turnings, FlagShift, IndexMask: a tile's entries are at Turnings x its local index (the cell
+//     less the first gid, under IndexMask), plus the cell's bits from FlagShift up;
 //   Fast(), Row(): the current values;
 //   Other(cell): the entry of a cell outside the fast table, looking up its tileset (which becomes
 //     the fast one); none when the cell is empty or not drawn;
 //   Draw(canvas, row, fast, entry, x, y): draws an entry for the cell at position (x, y).
-
-#include "tiled/Addressing.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,8 +40,8 @@ void WalkCells(Canvas& canvas, Choices& choices, const int32_t* cells, std::ptrd
             left += static_cast<uint32_t>(step);
         }
         const auto cell = static_cast<uint32_t>(*cells);
-        // The local index wrapped in 29 bits: the flags above the gid fall away with the mask.
-        const uint32_t index = (cell + fast.ToLocal) & GIDMask;
+        // The local index wrapped in the mask's bits: the flags above the gid fall away with it.
+        const uint32_t index = (cell + fast.ToLocal) & Choices::IndexMask;
         if (index < fast.Count) [[likely]] {
             Choices::Draw(canvas, row, fast, fast.Table[index * Choices::Turnings + (cell >> Choices::FlagShift)], x, y);
         } else {

@@ -1,6 +1,7 @@
 #include "render/Control.hpp"
 
 #include "render/CellWalk.hpp"
+#include "render/LayerVisibility.hpp"
 #include "render/TileEdges.hpp"
 
 #include "gfx/AtlasImage.hpp"
@@ -151,6 +152,7 @@ public:
     };
     static constexpr uint32_t Turnings = TurningsPerTile;
     static constexpr int FlagShift = tiled::FlagShift;
+    static constexpr uint32_t IndexMask = GIDMask;
 
     TControlChoices(TTileSource& source, const TTileSources& sources, float width, float bottom)
         : FSource(source), FSources(sources), FRow{width, bottom}
@@ -216,11 +218,12 @@ void DrawLayer(Canvas& canvas, const TTileSources& sources, const TLayer& layer)
 }
 
 template <typename Canvas>
-void DrawTileLayers(Canvas& canvas, const TTileSources& sources)
+void DrawTileLayers(Canvas& canvas, const TTileSources& sources, const TLayerVisibility& visibility)
 {
     const std::vector<TLayer>& layers = sources.Map.Layers();
+    const std::vector<bool> drawn = DrawnLayers(sources.Map, visibility);
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (layers[i].LayerType != TLayerType::ltLayer || !ShownWithItsGroups(layers, i))
+        if (layers[i].LayerType != TLayerType::ltLayer || !drawn[i])
             continue;
         DrawLayer(canvas, sources, layers[i]);
     }
@@ -282,10 +285,22 @@ void TTiledMapControl::LoadTilesetImage(const TTileset& tileset, gfx::TAtlasImag
     LoadImageFile(image, NativePath(besideTileset));
 }
 
+// The view is the canvas's while the map is drawn; what the caller draws after it keeps the
+// identity view.
 void TTiledMapControl::Render()
 {
     if (!FTiledMap->Active())
         return;
+    const bool viewed = !FView.IsIdentity();
+    if (viewed)
+        FCanvas.SetView(FView);
+    RenderLayers();
+    if (viewed)
+        FCanvas.SetView({});
+}
+
+void TTiledMapControl::RenderLayers()
+{
     switch (FTiledMap->Orientation()) {
     case TMapOrientation::moOrthogonal:
         RenderOrthogonal();
@@ -309,9 +324,9 @@ void TTiledMapControl::RenderOrthogonal()
 {
     const TTileSources sources{*FTiledMap, FImages, FTileEdges};
     if (auto* sdlCanvas = dynamic_cast<gfx::TSDLCanvas*>(&FCanvas))
-        DrawTileLayers(*sdlCanvas, sources);
+        DrawTileLayers(*sdlCanvas, sources, FVisibility);
     else
-        DrawTileLayers(FCanvas, sources);
+        DrawTileLayers(FCanvas, sources, FVisibility);
 }
 
 // Only orthogonal maps and no objects are drawn; these passes exist for the other layouts.

@@ -2,11 +2,14 @@
 // The map renderer: owns one map document, loads it with its tileset images and draws its tile
 // layers on a canvas once per frame.
 
+#include "gfx/View.hpp"
+#include "render/LayerVisibility.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/MapFormat.hpp"
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -38,6 +41,14 @@ public:
     // The map as the last load left it, read-only: what a viewer lists and follows beside the
     // picture. It stays the control's, valid until the next load.
     const TTiledMap& Map() const { return *FTiledMap; }
+    // Where the map's pixels lie on the canvas's target and at which zoom (View.hpp): the map
+    // pixel (0, 0) at the view's origin. The identity view, the initial one, draws as the control
+    // always has.
+    const gfx::TView& View() const { return FView; }
+    void View(const gfx::TView& view) { FView = view; }
+    // Which layers are drawn (LayerVisibility.hpp): empty, the initial value, leaves it to the file.
+    const TLayerVisibility& LayerVisibility() const { return FVisibility; }
+    void LayerVisibility(TLayerVisibility visibility) { FVisibility = std::move(visibility); }
 
     bool ObjectsVisible() const { return FObjectsVisible; }
     void ObjectsVisible(bool visible) { FObjectsVisible = visible; }
@@ -50,6 +61,7 @@ private:
 
     void LoadTilesetImages();
     void LoadTilesetImage(const TTileset& tileset, gfx::TAtlasImage& image) const;
+    void RenderLayers();
     void RenderOrthogonal();
     void RenderIsometric();
     void RenderStaggered();
@@ -64,6 +76,8 @@ private:
     std::vector<std::vector<TEdges>> FTileEdges;
     bool FObjectsVisible = false;
     std::string FAssetRoot;
+    gfx::TView FView;
+    TLayerVisibility FVisibility;
 };
 
 } // namespace tiled

@@ -1,5 +1,7 @@
 #include "render/TileSheet.hpp"
 
+#include "gfx/QtRaster.hpp"
+#include "render/TurnedTiles.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Paths.hpp"
 
@@ -14,20 +16,11 @@ constexpr int ShelfWidth = 4096;
 // Ids beyond this are not drawn: a collection's table holds one entry per id up to its largest.
 constexpr int32_t MaxCollectionId = 1 << 16;
 
-// The image under the asset root first, then beside the file that holds the tileset (the TSX, or
-// the map for an embedded tileset), as the map control looks for it. One too large for the memory
-// there is fails the load, as a map too large would.
+// The image beside the file that holds the tileset (the TSX, or the map for an embedded tileset).
 gfx::TTexelPicture LoadPicture(const std::string& source, const TTileset& tileset, const std::string& assetRoot,
                                const std::string& sourceRoot)
 {
-    gfx::TTexelPicture picture;
-    const auto decode = [&](const std::string& name) {
-        ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
-        return !picture.Empty();
-    };
-    if (!source.empty() && !decode(NativePath(assetRoot + source)))
-        decode(NativePath(sourceRoot + ExtractFilePath(tileset.Source) + source));
-    return picture;
+    return LoadNamedPicture(source, assetRoot, sourceRoot + ExtractFilePath(tileset.Source));
 }
 
 // The part of a tile's image it shows: its rectangle where it has one within the image, else all of
@@ -41,7 +34,8 @@ TIntRect ShownPart(const TTile& tile, const gfx::TTexelPicture& image)
     return {0, 0, image.Width, image.Height};
 }
 
-TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot)
+TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot,
+                          std::vector<std::string>& unreadable)
 {
     TTileSheet sheet;
     struct Part {
@@ -55,8 +49,10 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
         if (tile.Id < 0 || tile.Id >= MaxCollectionId || tile.Image.Source.empty())
             continue;
         gfx::TTexelPicture image = LoadPicture(tile.Image.Source, tileset, assetRoot, sourceRoot);
-        if (image.Empty())
+        if (image.Empty()) {
+            unreadable.push_back(tile.Image.Source);
             continue;
+        }
         const TIntRect shown = ShownPart(tile, image);
         parts.push_back({tile.Id, std::move(image), shown});
         largestId = std::max(largestId, tile.Id);
@@ -84,6 +80,8 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
     picture.Width = width;
     picture.Height = y + shelfHeight;
     picture.Texels.assign(static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height), 0u);
+    sheet.ImageWidth = picture.Width;
+    sheet.ImageHeight = picture.Height;
     for (const Part& part : parts) {
         const TIntRect& at = sheet.CollectionTiles[static_cast<std::size_t>(part.Id)];
         for (int row = 0; row < at.Height; ++row) {
@@ -98,27 +96,73 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
     return sheet;
 }
 
-// x / 255 rounded to nearest, for x up to 255 x 255.
-uint32_t Div255(uint32_t x)
-{
-    return (x + 127) / 255;
-}
-
 } // namespace
 
-TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot)
+// As the map control looks for an image. One too large for the memory there is fails the load, as
+// a map too large would.
+gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string& assetRoot, const std::string& folder)
+{
+    gfx::TTexelPicture picture;
+    const auto decode = [&](const std::string& name) {
+        ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
+        return !picture.Empty();
+    };
+    if (!source.empty() && !decode(NativePath(assetRoot + source)))
+        decode(NativePath(folder + source));
+    return picture;
+}
+
+TTileSheet LoadTileSheet(const TTileset& tileset, const std::string& assetRoot, const std::string& sourceRoot,
+                         std::vector<std::string>& unreadable)
 {
     if (tileset.Image.Source.empty() && !tileset.Tiles.empty())
-        return LoadCollection(tileset, assetRoot, sourceRoot);
+        return LoadCollection(tileset, assetRoot, sourceRoot, unreadable);
     TTileSheet sheet;
     sheet.Picture = LoadPicture(tileset.Image.Source, tileset, assetRoot, sourceRoot);
+    if (sheet.Picture.Empty() && !tileset.Image.Source.empty())
+        unreadable.push_back(tileset.Image.Source);
+    sheet.ImageWidth = sheet.Picture.Width;
+    sheet.ImageHeight = sheet.Picture.Height;
     return sheet;
+}
+
+std::optional<TIntRect> TileRectOf(const TTileSheet& sheet, const TTileset& tileset, int64_t local)
+{
+    if (local < 0 || sheet.Picture.Empty())
+        return std::nullopt;
+    if (!sheet.CollectionTiles.empty()) {
+        if (local >= static_cast<int64_t>(sheet.CollectionTiles.size()) ||
+            sheet.CollectionTiles[static_cast<std::size_t>(local)].Width == 0)
+            return std::nullopt;
+        return sheet.CollectionTiles[static_cast<std::size_t>(local)];
+    }
+    if (local >= TileCountOf(sheet, tileset))
+        return std::nullopt;
+    TTileGeometry g = tileset.Geometry();
+    g.Columns = TilesThatFit(sheet.ImageWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing);
+    const TTileGeometry::TCorner c = g.TileCorner(static_cast<int32_t>(local));
+    if (c.Left < 0 || c.Top < 0 || c.Left + g.TileWidth > sheet.ImageWidth || c.Top + g.TileHeight > sheet.ImageHeight)
+        return std::nullopt;
+    return TIntRect{static_cast<int32_t>(c.Left), static_cast<int32_t>(c.Top), g.TileWidth, g.TileHeight};
+}
+
+int64_t TileCountOf(const TTileSheet& sheet, const TTileset& tileset)
+{
+    if (sheet.Picture.Empty())
+        return 0;
+    if (!sheet.CollectionTiles.empty())
+        return static_cast<int64_t>(sheet.CollectionTiles.size());
+    if (tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
+        return 0;
+    const int64_t columns = std::max(TilesThatFit(sheet.ImageWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing), 0);
+    const int64_t rows = std::max(TilesThatFit(sheet.ImageHeight, tileset.TileHeight, tileset.Margin, tileset.Spacing), 0);
+    return columns * rows;
 }
 
 void AddTransposedCopy(TTileSheet& sheet)
 {
     gfx::TTexelPicture& from = sheet.Picture;
-    if (from.Empty() || sheet.OriginalWidth > 0)
+    if (from.Empty() || sheet.TransposedLeft > 0 || !sheet.Turned.empty())
         return;
     gfx::TTexelPicture both;
     both.Width = from.Width + from.Height;
@@ -134,29 +178,96 @@ void AddTransposedCopy(TTileSheet& sheet)
             at(from.Width + y, x) = texel;
         }
     }
-    sheet.OriginalWidth = from.Width;
+    sheet.TransposedLeft = from.Width;
     from = std::move(both);
 }
 
-// The editor fills the tile with the tint at full opacity in Qt's Multiply mode (on premultiplied
-// colours: tint x texel + tint x (1 - texel alpha)), keeps the texel's alpha, then multiplies
-// everything by the tint's alpha. As straight colour that is tint x (premultiplied texel colour +
-// 255 - texel alpha) / 255, with alpha texel alpha x tint alpha / 255. Observed with tmxrasterizer:
-// #ff8040 on (200, 100, 50, 131) gives (228, 88, 39, 131); this gives (227, 88, 38, 131), within
-// one level of each channel, the editor rounding in steps of its own.
+void AddTurnedPieces(TTileSheet& sheet, const TTileset& tileset, std::vector<std::pair<int64_t, uint32_t>> wanted)
+{
+    if (sheet.Picture.Empty() || sheet.TransposedLeft > 0)
+        return;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    struct Made {
+        TTileSheet::TTurned Turned;
+        TTurnedPiece Piece;
+    };
+    std::vector<Made> made;
+    for (const auto& [local, turning] : wanted) {
+        const int degrees = (turning & 2 ? 60 : 0) + (turning & 1 ? 120 : 0);
+        const std::optional<TIntRect> rect = TileRectOf(sheet, tileset, local);
+        if (!rect || (degrees != 60 && degrees != 120))
+            continue;
+        // A collection's tile is drawn from its own image; a tileset's from the one image.
+        const bool collection = !sheet.CollectionTiles.empty();
+        TTurnedPiece piece = TurnedPiece(sheet.Picture, *rect, collection ? 0 : rect->Left, collection ? 0 : rect->Top,
+                                         tileset.TileOffset.Data[0], tileset.TileOffset.Data[1], degrees,
+                                         (turning & 8) != 0, (turning & 4) != 0);
+        if (piece.Picture.Empty())
+            continue;
+        made.push_back({{local, turning, {}, piece.Place}, std::move(piece)});
+    }
+    if (made.empty())
+        return;
+    // Shelves below the picture.
+    gfx::TTexelPicture& picture = sheet.Picture;
+    int shelf = std::max(ShelfWidth, picture.Width);
+    for (const Made& m : made)
+        shelf = std::max(shelf, m.Piece.Picture.Width);
+    int x = 0, y = picture.Height, shelfHeight = 0, width = picture.Width;
+    for (Made& m : made) {
+        if (x + m.Piece.Picture.Width > shelf) {
+            x = 0;
+            y += shelfHeight;
+            shelfHeight = 0;
+        }
+        m.Turned.Source = {x, y, m.Piece.Picture.Width, m.Piece.Picture.Height};
+        x += m.Piece.Picture.Width;
+        width = std::max(width, x);
+        shelfHeight = std::max(shelfHeight, m.Piece.Picture.Height);
+    }
+    gfx::TTexelPicture grown;
+    grown.Width = width;
+    grown.Height = y + shelfHeight;
+    grown.Texels.assign(static_cast<std::size_t>(grown.Width) * static_cast<std::size_t>(grown.Height), 0u);
+    const auto copy = [&](const gfx::TTexelPicture& from, int left, int top) {
+        for (int row = 0; row < from.Height; ++row)
+            std::copy_n(from.Texels.begin() + static_cast<std::ptrdiff_t>(row) * from.Width, from.Width,
+                        grown.Texels.begin() + (static_cast<std::ptrdiff_t>(top) + row) * grown.Width + left);
+    };
+    copy(picture, 0, 0);
+    for (const Made& m : made) {
+        copy(m.Piece.Picture, m.Turned.Source.Left, m.Turned.Source.Top);
+        sheet.Turned.push_back(m.Turned);
+    }
+    picture = std::move(grown);
+}
+
+// The editor fills the pixmap (8-bit premultiplied) with the tint at full opacity in Qt's
+// Multiply mode (tint x texel + tint x (1 - texel alpha)), keeps the texel's alpha (Destination
+// In with the pixmap), then multiplies everything by the tint's alpha: each step rounded as Qt
+// rounds 8-bit products. The result is kept as straight colours that premultiply back to it.
 gfx::TTexelPicture Tinted(const gfx::TTexelPicture& picture, uint32_t tint)
 {
+    using gfx::qt::Multiply8;
     gfx::TTexelPicture result = picture;
     const uint32_t tintAlpha = tint >> 24;
     for (uint32_t& texel : result.Texels) {
         const uint32_t alpha = texel >> 24;
         if (alpha == 0)
             continue;
-        uint32_t tinted = Div255(alpha * tintAlpha) << 24;
+        const uint32_t tintedAlpha = tintAlpha == 255 ? alpha : Multiply8(alpha, tintAlpha);
+        if (tintedAlpha == 0) {
+            texel = 0;
+            continue;
+        }
+        uint32_t tinted = tintedAlpha << 24;
         for (int shift = 0; shift < 24; shift += 8) {
-            const uint32_t premultiplied = Div255(((texel >> shift) & 0xFFu) * alpha);
-            const uint32_t multiplied = Div255(((tint >> shift) & 0xFFu) * (premultiplied + 255 - alpha));
-            tinted |= multiplied << shift;
+            const uint32_t premultiplied = gfx::qt::Premultiply8((texel >> shift) & 0xFFu, alpha);
+            uint32_t c = Multiply8(Multiply8((tint >> shift) & 0xFFu, premultiplied + 255 - alpha), alpha);
+            if (tintAlpha != 255)
+                c = Multiply8(c, tintAlpha);
+            tinted |= gfx::qt::StraightFor(c, tintedAlpha) << shift;
         }
         texel = tinted;
     }

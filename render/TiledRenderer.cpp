@@ -1,11 +1,16 @@
 #include "render/TiledRenderer.hpp"
 
 #include "render/CellWalk.hpp"
+#include "render/ImageLayers.hpp"
+#include "render/LayerRules.hpp"
 #include "render/TileEdges.hpp"
+#include "render/TileObjects.hpp"
 #include "render/TileSheet.hpp"
+#include "render/TileTables.hpp"
 
 #include "gfx/AtlasImage.hpp"
 #include "gfx/Canvas.hpp"
+#include "gfx/QtRaster.hpp"
 #include "gfx/SDLCanvas.hpp"
 #include "tiled/Errors.hpp"
 
@@ -17,20 +22,12 @@ namespace tiled {
 
 namespace {
 
-// The editor reads a gid from the cell's lower 28 bits: bits 31, 30 and 29 mirror, flip and turn
-// about the diagonal, bit 28 turns a hexagonal map's tile by 120 degrees.
-constexpr uint32_t EditorGIDMask = 0x0FFFFFFFu;
-constexpr uint32_t DiagonalBit = 0x20000000u;
-// A tile's eight turnings: mirror, flip and diagonal from bit 29 up.
-constexpr uint32_t EditorTurnings = 8;
-constexpr int EditorFlagShift = 29;
 // A table of 16 MiB at most a tileset, whatever sizes a file states; tiles beyond it are not drawn.
 constexpr int64_t MaxTableTiles = int64_t{1} << 16;
 // Infinite layers are laid out on one grid over all their chunks while it holds no more cells
 // than this (64 MiB), so that cells are drawn in the editor's order across chunks; beyond it each
 // chunk is drawn on its own, in the order of their rows and columns.
 constexpr int64_t MaxJoinedCells = int64_t{1} << 24;
-constexpr uint32_t Untinted = 0xFFFFFFFFu;
 
 double Floor(double v)
 {
@@ -39,23 +36,12 @@ double Floor(double v)
 
 } // namespace
 
-// A tile as drawn from a cell: its texels, and its quad from the point the cell anchors it at.
-struct TTiledRenderer::TPlacedTile {
-    TEdges Source{};
-    TEdges Quad{};
+// The mark drawn for a cell whose tile has no image, and the colours of its parts for one layer.
+struct TTiledRenderer::TMarkerDraw {
+    const TMissingTileMarker* Marker = nullptr;
     const gfx::TAtlasImage* Image = nullptr;
-};
-
-struct TTiledRenderer::TVariant {
-    std::vector<std::unique_ptr<gfx::TAtlasImage>> Images;
-    // Per tileset, EditorTurnings entries per local index.
-    std::vector<std::vector<TPlacedTile>> Tables;
-};
-
-struct TTiledRenderer::TSheets {
-    std::vector<TTileSheet> Sheets;
-    // How far the quads of every tile reach from their anchor, over every tileset.
-    TEdges Reach{0, 0, 0, 0};
+    uint32_t FillColour = 0;
+    uint32_t LineColour = 0;
 };
 
 // Cells on a grid of their own: Width x Height of them, the first at (Column, Row).
@@ -77,6 +63,8 @@ struct TTiledRenderer::TLayerPlan {
     double Opacity = 1;
     uint32_t Tint = Untinted;
     std::vector<TCellGrid> Grids;
+    // Whether some cell shows a tile that has no image.
+    bool MayDrawMissing = false;
 };
 
 namespace {
@@ -90,25 +78,82 @@ struct TRendererFast {
     const TPlacedTile* Table = nullptr;
 };
 
+// The mark for a missing tile: its fill, then its lines, each a solid colour through its coverage.
+template <typename Canvas>
+[[gnu::noinline]] void DrawMarker(Canvas& canvas, const TTiledRenderer::TMarkerDraw& m, float x, float y)
+{
+    if (!m.Marker || !m.Image)
+        return;
+    const TMissingTileMarker& marker = *m.Marker;
+    const float top = y - static_cast<float>(marker.Height);
+    const auto part = [&](const TIntRect& source, const TIntRect& place, uint32_t colour) {
+        if (place.Width <= 0 || place.Height <= 0)
+            return;
+        canvas.UseImagePx(m.Image, gfx::TQuad::FromRect(source.Left, source.Top, source.Width, source.Height), 0);
+        canvas.TexQuad(gfx::TQuad::FromLTWH(x + static_cast<float>(place.Left), top + static_cast<float>(place.Top),
+                                            static_cast<float>(place.Width), static_cast<float>(place.Height)),
+                       gfx::TColorRect::Solid(colour), gfx::TBlendingEffect::QtSolid);
+    };
+    part(marker.FillSource, marker.FillPlace, m.FillColour);
+    for (const TIntRect& line : marker.Lines)
+        part(line, {0, 0, marker.Width, marker.Height}, m.LineColour);
+}
+
+template <typename Canvas>
+void DrawTile(Canvas& canvas, uint32_t colour, const TPlacedTile& e, float x, float y)
+{
+    canvas.UseImagePx(e.Image, gfx::TQuad::FromLTRB(e.Source.Left, e.Source.Top, e.Source.Right, e.Source.Bottom), 0);
+    canvas.TexQuad(gfx::TQuad::FromLTRB(x + e.Quad.Left, y + e.Quad.Top, x + e.Quad.Right, y + e.Quad.Bottom),
+                   gfx::TColorRect::Solid(colour), gfx::TBlendingEffect::QtPixmap);
+}
+
+// The editor gathers the cells of a layer that show one tile, one after the other, and draws them
+// together when another tile comes (or the layer ends), but draws a missing tile's mark at once: the
+// mark lies beneath the run of cells before it that show the same tile (observed with
+// tmxrasterizer: tile A, tile B, mark gives A, mark, B; A, A, mark gives mark, A, A). Layers with
+// missing tiles are drawn so.
+struct TTileRun {
+    struct TCell {
+        float X, Y;
+        TPlacedTile Tile;
+    };
+    std::vector<TCell> Cells;
+    uint32_t Key = 0;
+
+    template <typename Canvas>
+    void Draw(Canvas& canvas, uint32_t colour)
+    {
+        for (const TCell& c : Cells)
+            DrawTile(canvas, colour, c.Tile, c.X, c.Y);
+        Cells.clear();
+    }
+};
+
 // The renderer's choices for the shared walk: an entry holds its image and its quad from the
-// cell's anchor; three bits turn a tile; every quad is drawn with the layer's opacity.
+// cell's anchor (no image: the tile is missing); three bits turn a tile; every quad is drawn with
+// the layer's opacity.
 class TRendererChoices {
 public:
     using TFast = TRendererFast;
     struct TRow {
         uint32_t Colour;
+        const TTiledRenderer::TMarkerDraw* Marker;
+        // Where the layer may draw missing tiles: the run the next tiles join.
+        TTileRun* Run;
+        TAnimationMoment* Moment;
     };
     static constexpr uint32_t Turnings = EditorTurnings;
     static constexpr int FlagShift = EditorFlagShift;
+    static constexpr uint32_t IndexMask = EditorGIDMask;
 
-    TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour)
-        : FMap(map), FVariant(variant), FRow{colour}
+    TRendererChoices(const TTiledMap& map, const TVariant& variant, uint32_t colour,
+                     const TTiledRenderer::TMarkerDraw& marker, TTileRun* run, TAnimationMoment& moment)
+        : FMap(map), FVariant(variant), FRow{colour, &marker, run, &moment}
     {
     }
     TFast Fast() const { return FFast; }
     TRow Row() const { return FRow; }
 
-    // Bit 28, which the fast tables leave out, ends here too: the tile is drawn unturned by it.
     [[gnu::noinline]] std::optional<TPlacedTile> Other(uint32_t cell)
     {
         const uint32_t gid = cell & EditorGIDMask;
@@ -117,41 +162,75 @@ public:
         if (!FOwner.Contains(gid))
             Switch(gid);
         const uint32_t local = gid - FFirst;
-        if (!FOwner.Tileset || local >= FTableTiles)
+        if (!FOwner.Tileset)
             return std::nullopt;
+        if (local >= FTableTiles)
+            return local >= FTileCount ? std::optional<TPlacedTile>(TPlacedTile{}) : std::nullopt;
         return FTable[local * Turnings + (cell >> FlagShift)];
     }
 
+    // An animated tile, whose entry has no image, is drawn by its frame, out of the common turn; a
+    // frame without an image is missing.
     template <typename Canvas>
-    static void Draw(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x, float y)
+    static void Draw(Canvas& canvas, const TRow& row, const TFast& fast, const TPlacedTile& e, float x, float y)
     {
-        if (!e.Image)
-            return;
-        canvas.UseImagePx(e.Image, gfx::TQuad::FromLTRB(e.Source.Left, e.Source.Top, e.Source.Right, e.Source.Bottom), 0);
-        canvas.TexQuad(gfx::TQuad::FromLTRB(x + e.Quad.Left, y + e.Quad.Top, x + e.Quad.Right, y + e.Quad.Bottom),
-                       gfx::TColorRect::Solid(row.Colour), gfx::TBlendingEffect::Normal);
+        if (!row.Run) [[likely]] {
+            if (!e.Image) [[unlikely]]
+                return DrawOther(canvas, row, fast, e, x, y);
+            return DrawTile(canvas, row.Colour, e, x, y);
+        }
+        JoinRun(canvas, row, e, x, y);
     }
 
 private:
+    template <typename Canvas>
+    [[gnu::noinline]] static void DrawOther(Canvas& canvas, const TRow& row, const TFast&, const TPlacedTile& e, float x,
+                                            float y)
+    {
+        const TPlacedTile* shown = e.Animation ? &e.Animation->At(row.Moment->Time) : nullptr;
+        if (e.Animation)
+            row.Moment->Animated = true;
+        if (shown && shown->Image)
+            return DrawTile(canvas, row.Colour, *shown, x, y);
+        DrawMarker(canvas, *row.Marker, x, y);
+    }
+
+    template <typename Canvas>
+    [[gnu::noinline]] static void JoinRun(Canvas& canvas, const TRow& row, const TPlacedTile& entry, float x, float y)
+    {
+        TTileRun& run = *row.Run;
+        if (entry.Animation)
+            row.Moment->Animated = true;
+        const TPlacedTile& e = entry.Animation ? entry.Animation->At(row.Moment->Time) : entry;
+        if (!e.Image)
+            return DrawMarker(canvas, *row.Marker, x, y);
+        if (e.Key != run.Key)
+            run.Draw(canvas, row.Colour);
+        run.Key = e.Key;
+        run.Cells.push_back({x, y, e});
+    }
+
     void Switch(uint32_t gid)
     {
         FOwner = FMap.GIDToTilesetRange(gid);
         FFast = {};
         FTable = nullptr;
         FTableTiles = 0;
+        FTileCount = 0;
         if (!FOwner.Tileset)
             return;
         const auto index = static_cast<std::size_t>(FOwner.Tileset - FMap.Tilesets().data());
+        FFirst = static_cast<uint32_t>(FOwner.Tileset->FirstGID);
         if (index >= FVariant.Tables.size())
             return;
         const std::vector<TPlacedTile>& table = FVariant.Tables[index];
-        FFirst = static_cast<uint32_t>(FOwner.Tileset->FirstGID);
+        FTileCount = static_cast<uint64_t>(std::max<int64_t>(FVariant.TileCounts[index], 0));
         FTable = table.data();
         FTableTiles = static_cast<uint32_t>(table.size() / Turnings);
         const int64_t first = FOwner.Tileset->FirstGID;
         if (first < 1 || FOwner.Low > first)
             return;
-        // Gids with bit 28 set are past the count, and so is every gid the tileset does not own.
+        // Every gid the tileset does not own is past the count.
         const int64_t count = std::min({int64_t{FTableTiles}, FOwner.High - first, int64_t{EditorGIDMask} + 1 - first});
         FFast = {0u - static_cast<uint32_t>(first), static_cast<uint32_t>(std::max<int64_t>(count, 0)), FTable};
     }
@@ -164,13 +243,14 @@ private:
     uint32_t FFirst = 0;
     const TPlacedTile* FTable = nullptr;
     uint32_t FTableTiles = 0;
+    uint64_t FTileCount = 0;
 };
 
 // The quad of a tile `w` x `h` texels from its anchor: drawn at its own size, or at the grid's
 // where the tileset says so (stretched, or scaled to fit and centred in the cell), from the
-// tileset's tile offset. A tile turned about the diagonal is `h` wide and `w` tall, its bottom on
-// the anchor's and its centre where the unturned tile's is, as the editor turns it a quarter about
-// its centre and moves it down by the difference.
+// tileset's tile offset. A tile turned about the diagonal is `h` wide and `w` tall with its
+// bottom-left corner in the same place: the editor turns it a quarter about its centre and moves
+// it by the difference of its sides on both axes (observed with a 24 x 32 tile).
 TEdges QuadOf(const TTileset& tileset, const TTiledMap& map, int32_t w, int32_t h, bool diagonal)
 {
     double dw = w, dh = h;
@@ -192,121 +272,74 @@ TEdges QuadOf(const TTileset& tileset, const TTiledMap& map, int32_t w, int32_t 
     if (!diagonal)
         return {static_cast<float>(left), static_cast<float>(bottom - dh), static_cast<float>(left + dw),
                 static_cast<float>(bottom)};
-    const double turnedLeft = left + (dw - dh) / 2;
-    return {static_cast<float>(turnedLeft), static_cast<float>(bottom - dw), static_cast<float>(turnedLeft + dh),
+    return {static_cast<float>(left), static_cast<float>(bottom - dw), static_cast<float>(left + dh),
             static_cast<float>(bottom)};
 }
 
-// Every tile's eight turnings, mirror (bit 31), flip (30) and diagonal (29) as a cell's top bits
-// give them: turned about the diagonal first (drawn from the sheet's diagonal copy), then mirrored
-// and flipped. Without a diagonal copy the diagonal bit is left out.
-std::vector<TPlacedTile> TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet,
-                                 const gfx::TAtlasImage* image)
+// A tileset's table: every tile's sixteen turnings as a cell's top bits give them. Turned about the
+// diagonal first (drawn from the sheet's diagonal copy), then mirrored and flipped; on a hexagonal
+// map turned by 60 or 120 degrees instead (drawn from the sheet's turned pieces), and by 180 as a
+// mirror and a flip; elsewhere bit 28 changes nothing. Without a diagonal copy or a turned piece the
+// tile is drawn unturned. And how many tiles the editor finds (TileCountOf).
+struct TTable {
+    std::vector<TPlacedTile> Entries;
+    int64_t TileCount = 0;
+};
+
+TTable TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet, const gfx::TAtlasImage* image,
+               uint32_t firstKey)
 {
-    std::vector<TPlacedTile> table;
+    TTable table;
     if (sheet.Picture.Empty() || !image)
         return table;
-    const int originalWidth = sheet.OriginalWidth > 0 ? sheet.OriginalWidth : sheet.Picture.Width;
-    const int originalHeight = sheet.OriginalWidth > 0 ? sheet.Picture.Width - sheet.OriginalWidth : sheet.Picture.Height;
-    const auto rectOf = [&](int64_t local) -> std::optional<TIntRect> {
-        if (!sheet.CollectionTiles.empty()) {
-            if (local >= static_cast<int64_t>(sheet.CollectionTiles.size()) || sheet.CollectionTiles[static_cast<std::size_t>(local)].Width == 0)
-                return std::nullopt;
-            return sheet.CollectionTiles[static_cast<std::size_t>(local)];
-        }
-        const TTileGeometry g = tileset.Geometry();
-        const TTileGeometry::TCorner c = g.TileCorner(static_cast<int32_t>(local));
-        if (c.Left < 0 || c.Top < 0 || c.Left + g.TileWidth > originalWidth || c.Top + g.TileHeight > originalHeight)
-            return std::nullopt;
-        return TIntRect{static_cast<int32_t>(c.Left), static_cast<int32_t>(c.Top), g.TileWidth, g.TileHeight};
-    };
-    int64_t count = 0;
-    if (!sheet.CollectionTiles.empty()) {
-        count = static_cast<int64_t>(sheet.CollectionTiles.size());
-    } else {
-        if (tileset.Columns <= 0 || tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
-            return table;
-        const int64_t rows = std::max(TilesThatFit(originalHeight, tileset.TileHeight, tileset.Margin, tileset.Spacing), 0);
-        count = rows * tileset.Columns;
-        if (tileset.TileCount > 0)
-            count = std::min<int64_t>(count, tileset.TileCount);
-    }
-    count = std::min(count, MaxTableTiles);
-    table.reserve(static_cast<std::size_t>(count) * EditorTurnings);
+    table.TileCount = TileCountOf(sheet, tileset);
+    const bool hexagonal = map.Orientation() == TMapOrientation::moHexagonal;
+    const int64_t count = std::min(table.TileCount, MaxTableTiles);
+    std::vector<TPlacedTile>& entries = table.Entries;
+    entries.reserve(static_cast<std::size_t>(count) * EditorTurnings);
+    auto turned = sheet.Turned.begin();
     for (int64_t local = 0; local < count; ++local) {
-        const std::optional<TIntRect> rect = rectOf(local);
+        const std::optional<TIntRect> rect = TileRectOf(sheet, tileset, local);
         for (uint32_t turning = 0; turning < EditorTurnings; ++turning) {
             TPlacedTile entry;
-            if (rect) {
-                const bool diagonal = (turning & 1) != 0 && sheet.OriginalWidth > 0;
-                const TIntRect r = diagonal ? TIntRect{sheet.OriginalWidth + rect->Top, rect->Left, rect->Height, rect->Width} : *rect;
+            entry.Key = firstKey + static_cast<uint32_t>(local);
+            if (!rect) {
+                entries.push_back(entry);
+                continue;
+            }
+            entry.Image = image;
+            bool flip = (turning & TurnFlip) != 0, mirror = (turning & TurnMirror) != 0, diagonal = false;
+            uint32_t hexTurn = hexagonal ? turning & (Turn120 | TurnDiagonal) : 0;
+            if (hexTurn == (Turn120 | TurnDiagonal)) {
+                flip = !flip;
+                mirror = !mirror;
+                hexTurn = 0;
+            }
+            while (turned != sheet.Turned.end() && (turned->Local < local || (turned->Local == local && turned->Turning < turning)))
+                ++turned;
+            if (hexTurn && turned != sheet.Turned.end() && turned->Local == local && turned->Turning == turning) {
+                const TIntRect& r = turned->Source;
+                const TIntRect& at = turned->Place;
                 entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
                                 static_cast<float>(r.Top + r.Height)};
-                if (turning & 2)
-                    std::swap(entry.Source.Top, entry.Source.Bottom);
-                if (turning & 4)
-                    std::swap(entry.Source.Left, entry.Source.Right);
-                entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
-                entry.Image = image;
+                entry.Quad = {static_cast<float>(at.Left), static_cast<float>(at.Top), static_cast<float>(at.Left + at.Width),
+                              static_cast<float>(at.Top + at.Height)};
+                entries.push_back(entry);
+                continue;
             }
-            table.push_back(entry);
+            diagonal = !hexagonal && (turning & TurnDiagonal) != 0 && sheet.TransposedLeft > 0;
+            const TIntRect r = diagonal ? TIntRect{sheet.TransposedLeft + rect->Top, rect->Left, rect->Height, rect->Width} : *rect;
+            entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
+                            static_cast<float>(r.Top + r.Height)};
+            if (flip)
+                std::swap(entry.Source.Top, entry.Source.Bottom);
+            if (mirror)
+                std::swap(entry.Source.Left, entry.Source.Right);
+            entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
+            entries.push_back(entry);
         }
     }
     return table;
-}
-
-bool IsTileLayer(const TLayer& layer)
-{
-    return layer.LayerType == TLayerType::ltLayer && !layer.IsTileCollisionGroup;
-}
-
-// A layer's offset as the editor applies it: the exact one where the reader gives it.
-int64_t OffsetOf(float exact, int32_t whole)
-{
-    return exact != 0.0f ? std::lround(exact) : whole;
-}
-
-// The layer's offsets with its groups' added up, its opacity with theirs multiplied in, and its
-// tint multiplied by theirs channel by channel. A parent that names no earlier layer counts as none.
-struct TInherited {
-    int64_t OffsetX = 0;
-    int64_t OffsetY = 0;
-    double Opacity = 1;
-    uint32_t Tint = Untinted;
-};
-
-uint32_t MultiplyColours(uint32_t a, uint32_t b)
-{
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        result |= ((((a >> shift) & 0xFFu) * ((b >> shift) & 0xFFu) + 127) / 255) << shift;
-    return result;
-}
-
-TInherited InheritedOf(const std::vector<TLayer>& layers, std::size_t index)
-{
-    TInherited result;
-    std::size_t at = index;
-    for (std::size_t steps = 0; steps <= layers.size(); ++steps) {
-        const TLayer& layer = layers[at];
-        result.OffsetX += OffsetOf(layer.ExactOffsetX, layer.OffsetX);
-        result.OffsetY += OffsetOf(layer.ExactOffsetY, layer.OffsetY);
-        result.Opacity *= layer.Opacity;
-        if (layer.TintColor != 0)
-            result.Tint = MultiplyColours(result.Tint, layer.TintColor);
-        if (layer.Parent < 0 || static_cast<std::size_t>(layer.Parent) >= at)
-            break;
-        at = static_cast<std::size_t>(layer.Parent);
-    }
-    return result;
-}
-
-// The alpha a quad is multiplied by for an opacity, as the editor's painter gets it: the opacity
-// in 256ths, applied to 255.
-uint32_t OpacityColour(double opacity)
-{
-    const auto in256ths = static_cast<uint32_t>(std::clamp(std::lround(opacity * 256), 0L, 256L));
-    return ((in256ths * 255) >> 8) << 24 | 0x00FFFFFFu;
 }
 
 // The grids of a layer: the map's own, as long as it has all its cells; an infinite layer's chunks
@@ -370,11 +403,6 @@ std::vector<TTiledRenderer::TCellGrid> GridsOf(const TLayer& layer, const TTiled
         grids.push_back(gridOf(c->Data, c->X, c->Y, c->Width, c->Height));
     return grids;
 }
-
-// The area of the picture the target shows, in picture pixels: [Left, Right) x [Top, Bottom).
-struct TPictureArea {
-    double Left, Top, Right, Bottom;
-};
 
 // Where the walk draws one layer's cells: picture positions are the geometry's anchors plus Base.
 struct TLayerWalk {
@@ -509,6 +537,8 @@ TTiledRenderer::TTiledRenderer(gfx::TCustomDevice& device)
 
 TTiledRenderer::~TTiledRenderer()
 {
+    FObjectGroups.reset();
+    FImageLayers.reset();
     FVariants.clear();
 }
 
@@ -518,8 +548,11 @@ void TTiledRenderer::LoadFromFile(const std::string& fileName, TMapFormat format
     try {
         LoadMap(*map, fileName, format);
     } catch (...) {
+        FObjectGroups.reset();
+        FImageLayers.reset();
         FVariants.clear();
         FLayers.clear();
+        FUnreadable.clear();
         FMap = std::move(map);
         FGeometry = std::make_unique<TGridGeometry>(*FMap);
         FFrame = {};
@@ -530,15 +563,56 @@ void TTiledRenderer::LoadFromFile(const std::string& fileName, TMapFormat format
 
 void TTiledRenderer::Load(std::unique_ptr<TTiledMap> map, const std::string& assetRoot)
 {
+    FObjectGroups.reset();
+    FImageLayers.reset();
     FVariants.clear();
     FLayers.clear();
+    FUnreadable.clear();
     FSheets = std::make_unique<TSheets>();
     FMap = map ? std::move(map) : std::make_unique<TTiledMap>();
     FGeometry = std::make_unique<TGridGeometry>(*FMap);
     FFrame = PictureFrameOf(*FMap);
     LoadSheets(assetRoot);
     PlanLayers();
+    FImageLayers = std::make_unique<TImageLayers>(FDevice, *FMap, FFrame, assetRoot);
+    FObjectGroups = std::make_unique<TObjectGroups>(FDevice, *FMap, FFrame, *FSheets, FVariants);
+    FAnimated = std::any_of(FMap->Tilesets().begin(), FMap->Tilesets().end(), [](const TTileset& t) {
+        return std::any_of(t.Tiles.begin(), t.Tiles.end(), [](const TTile& tile) { return !tile.Animation.empty(); });
+    });
 }
+
+namespace {
+
+// The editor keeps an infinite layer's cells in blocks of 16 x 16, aligned to multiples of 16,
+// made where a cell holds a tile; the map's picture covers the blocks of every tile layer, shown or
+// not (observed with tmxrasterizer: a layer whose chunks are 4 x 4 cells is drawn on 16 x 16).
+constexpr int64_t EditorChunk = 16;
+
+struct TBlockBounds {
+    int64_t Left = INT64_MAX, Top = INT64_MAX, Right = INT64_MIN, Bottom = INT64_MIN;
+    bool Empty() const { return Left > Right; }
+};
+
+void AddEditorChunks(const TLayer& layer, TBlockBounds& blocks)
+{
+    for (const TChunk& c : layer.Data.Chunks) {
+        if (c.Width <= 0 || c.Height <= 0)
+            continue;
+        const std::size_t have = std::min(c.Data.size(), static_cast<std::size_t>(c.Width) * static_cast<std::size_t>(c.Height));
+        for (std::size_t i = 0; i < have; ++i) {
+            if ((static_cast<uint32_t>(c.Data[i]) & EditorGIDMask) == 0)
+                continue;
+            const int64_t x = gfx::FloorDiv(c.X + static_cast<int64_t>(i % static_cast<std::size_t>(c.Width)), EditorChunk);
+            const int64_t y = gfx::FloorDiv(c.Y + static_cast<int64_t>(i / static_cast<std::size_t>(c.Width)), EditorChunk);
+            blocks.Left = std::min(blocks.Left, x);
+            blocks.Right = std::max(blocks.Right, x);
+            blocks.Top = std::min(blocks.Top, y);
+            blocks.Bottom = std::max(blocks.Bottom, y);
+        }
+    }
+}
+
+} // namespace
 
 TPictureFrame PictureFrameOf(const TTiledMap& map)
 {
@@ -546,62 +620,96 @@ TPictureFrame PictureFrameOf(const TTiledMap& map)
     const std::vector<TLayer>& layers = map.Layers();
     int64_t marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     TPixelRect bounds;
-    bool any = false;
+    TBlockBounds blocks;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        const TInherited inherited = InheritedOf(layers, i);
-        marginLeft = std::max(marginLeft, -inherited.OffsetX);
-        marginTop = std::max(marginTop, -inherited.OffsetY);
-        marginRight = std::max(marginRight, inherited.OffsetX);
-        marginBottom = std::max(marginBottom, inherited.OffsetY);
-        if (!map.Infinite() || !IsTileLayer(layers[i]))
+        // A group draws nothing of its own: its offsets count in what it holds (observed: a group
+        // moved up by 3 whose layer moves down by 4 adds no rows).
+        if (layers[i].LayerType == TLayerType::ltGroup)
             continue;
-        for (const TChunk& c : layers[i].Data.Chunks) {
-            if (c.Width <= 0 || c.Height <= 0)
-                continue;
-            const TPixelRect r = geometry.BoundsOfCells(c.X, c.Y, c.Width, c.Height);
-            if (!any) {
-                bounds = r;
-                any = true;
-                continue;
-            }
-            const int64_t right = std::max(bounds.Left + bounds.Width, r.Left + r.Width);
-            const int64_t bottom = std::max(bounds.Top + bounds.Height, r.Top + r.Height);
-            bounds.Left = std::min(bounds.Left, r.Left);
-            bounds.Top = std::min(bounds.Top, r.Top);
-            bounds.Width = right - bounds.Left;
-            bounds.Height = bottom - bounds.Top;
-        }
+        const TInherited inherited = InheritedOf(layers, i);
+        // Fractional offsets round the margins up (observed: an offset of -64.1731 adds 65 rows).
+        marginLeft = std::max(marginLeft, static_cast<int64_t>(std::ceil(-inherited.ExactX)));
+        marginTop = std::max(marginTop, static_cast<int64_t>(std::ceil(-inherited.ExactY)));
+        marginRight = std::max(marginRight, static_cast<int64_t>(std::ceil(inherited.ExactX)));
+        marginBottom = std::max(marginBottom, static_cast<int64_t>(std::ceil(inherited.ExactY)));
+        if (map.Infinite() && IsTileLayer(layers[i]))
+            AddEditorChunks(layers[i], blocks);
     }
     if (!map.Infinite())
         bounds = geometry.BoundsOfCells(0, 0, std::max(map.Width(), 0), std::max(map.Height(), 0));
+    else if (!blocks.Empty())
+        bounds = geometry.BoundsOfCells(blocks.Left * EditorChunk, blocks.Top * EditorChunk,
+                                        (blocks.Right - blocks.Left + 1) * EditorChunk,
+                                        (blocks.Bottom - blocks.Top + 1) * EditorChunk);
+    // The editor's picture of an infinite isometric map starts further left by the x of the cells'
+    // origin, the map's height in half tiles, as if the blocks were laid out without it (observed:
+    // 160 pixels for a map 10 cells high of 32-pixel tiles).
+    if (map.Infinite() && map.Orientation() == TMapOrientation::moIsometric)
+        bounds.Left -= int64_t{map.Height()} * map.TileWidth() / 2;
     return {bounds.Width + marginLeft + marginRight, bounds.Height + marginTop + marginBottom,
             marginLeft - bounds.Left, marginTop - bounds.Top};
 }
 
+namespace {
+
+// Every cell of the map's tile layers.
+template <typename Visit>
+void ForEachCell(const TTiledMap& map, Visit visit)
+{
+    for (const TLayer& layer : map.Layers()) {
+        if (!IsTileLayer(layer))
+            continue;
+        for (const int32_t c : layer.Data.Data)
+            visit(static_cast<uint32_t>(c));
+        for (const TChunk& chunk : layer.Data.Chunks)
+            for (const int32_t c : chunk.Data)
+                visit(static_cast<uint32_t>(c));
+    }
+}
+
+} // namespace
+
 // The diagonal copy is made for every tileset when some cell of a tile layer turns a tile about the
-// diagonal, on maps other than hexagonal ones (where that bit turns by 60 degrees, which is not
-// drawn).
+// diagonal, on maps other than hexagonal ones; there the tiles that cells turn by 60 or 120
+// degrees are made, each once.
 void TTiledRenderer::LoadSheets(const std::string& assetRoot)
 {
+    const std::vector<TTileset>& tilesets = FMap->Tilesets();
+    const bool hexagonal = FMap->Orientation() == TMapOrientation::moHexagonal;
     bool diagonal = false;
-    if (FMap->Orientation() != TMapOrientation::moHexagonal) {
-        for (const TLayer& layer : FMap->Layers()) {
-            if (!IsTileLayer(layer))
-                continue;
-            const auto has = [](const std::vector<int32_t>& cells) {
-                return std::any_of(cells.begin(), cells.end(),
-                                   [](int32_t c) { return (static_cast<uint32_t>(c) & DiagonalBit) != 0; });
-            };
-            diagonal = diagonal || has(layer.Data.Data) ||
-                       std::any_of(layer.Data.Chunks.begin(), layer.Data.Chunks.end(),
-                                   [&](const TChunk& c) { return has(c.Data); });
+    std::vector<std::vector<std::pair<int64_t, uint32_t>>> turned(tilesets.size());
+    TGIDRange owner;
+    ForEachCell(*FMap, [&](uint32_t cell) {
+        if (!hexagonal) {
+            diagonal = diagonal || (cell & DiagonalBit) != 0;
+            return;
         }
-    }
+        const uint32_t turning = cell >> EditorFlagShift;
+        const uint32_t hexTurn = turning & (Turn120 | TurnDiagonal);
+        const uint32_t gid = cell & EditorGIDMask;
+        if (hexTurn == 0 || hexTurn == (Turn120 | TurnDiagonal) || gid == 0)
+            return;
+        if (!owner.Contains(gid))
+            owner = FMap->GIDToTilesetRange(gid);
+        if (owner.Tileset)
+            turned[static_cast<std::size_t>(owner.Tileset - tilesets.data())].push_back({gid - owner.Tileset->FirstGID, turning});
+    });
     TEdges& reach = FSheets->Reach;
-    for (const TTileset& tileset : FMap->Tilesets()) {
-        TTileSheet sheet = LoadTileSheet(tileset, assetRoot, FMap->SourceRoot());
+    for (std::size_t t = 0; t < tilesets.size(); ++t) {
+        const TTileset& tileset = tilesets[t];
+        std::vector<std::string> unreadable;
+        TTileSheet sheet = LoadTileSheet(tileset, assetRoot, FMap->SourceRoot(), unreadable);
+        for (std::string& source : unreadable)
+            FUnreadable.push_back({tileset.Name, std::move(source)});
         if (diagonal)
             AddTransposedCopy(sheet);
+        AddTurnedPieces(sheet, tileset, std::move(turned[t]));
+        for (const TTileSheet::TTurned& piece : sheet.Turned) {
+            reach.Left = std::min(reach.Left, static_cast<float>(piece.Place.Left));
+            reach.Top = std::min(reach.Top, static_cast<float>(piece.Place.Top));
+            reach.Right = std::max(reach.Right, static_cast<float>(piece.Place.Left + piece.Place.Width));
+            reach.Bottom = std::max(reach.Bottom, static_cast<float>(piece.Place.Top + piece.Place.Height));
+        }
         int32_t largestW = tileset.TileWidth, largestH = tileset.TileHeight;
         for (const TIntRect& r : sheet.CollectionTiles) {
             largestW = std::max(largestW, r.Width);
@@ -617,7 +725,48 @@ void TTiledRenderer::LoadSheets(const std::string& assetRoot)
         }
         FSheets->Sheets.push_back(std::move(sheet));
     }
+    // A missing tile's mark covers the grid cell above its anchor.
+    reach.Left = std::min(reach.Left, 0.0f);
+    reach.Top = std::min(reach.Top, -static_cast<float>(FMap->TileHeight()));
+    reach.Right = std::max(reach.Right, static_cast<float>(FMap->TileWidth()));
+    reach.Bottom = std::max(reach.Bottom, 0.0f);
+    FMarker = MissingTileMarker(FMap->TileWidth(), FMap->TileHeight());
+    FMarkerImage = std::make_unique<gfx::TAtlasImage>(FDevice, true);
+    if (!FMarker.Picture.Empty())
+        FMarkerImage->LoadFromPicture(FMarker.Picture);
 }
+
+namespace {
+
+// Whether a cell of the layer shows a tile the editor has no image for.
+bool DrawsMissingTiles(const TTiledRenderer::TLayerPlan& plan, const TTiledMap& map, const TVariant& variant)
+{
+    TGIDRange owner;
+    for (const TTiledRenderer::TCellGrid& grid : plan.Grids) {
+        const int32_t* cells = grid.Cells;
+        const auto count = static_cast<std::size_t>(grid.Width * grid.Height);
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint32_t gid = static_cast<uint32_t>(cells[i]) & EditorGIDMask;
+            if (gid == 0)
+                continue;
+            if (!owner.Contains(gid))
+                owner = map.GIDToTilesetRange(gid);
+            if (!owner.Tileset)
+                continue;
+            const auto t = static_cast<std::size_t>(owner.Tileset - map.Tilesets().data());
+            const int64_t local = int64_t{gid} - owner.Tileset->FirstGID;
+            const std::vector<TPlacedTile>& table = variant.Tables[t];
+            if (local >= variant.TileCounts[t] ||
+                (local < static_cast<int64_t>(table.size() / EditorTurnings) &&
+                 !table[static_cast<std::size_t>(local) * EditorTurnings].Image &&
+                 !table[static_cast<std::size_t>(local) * EditorTurnings].Animation))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 void TTiledRenderer::PlanLayers()
 {
@@ -635,26 +784,37 @@ void TTiledRenderer::PlanLayers()
         plan.Grids = GridsOf(layers[i], *FMap);
         FLayers.push_back(std::move(plan));
     }
-    for (const TLayerPlan& plan : FLayers) {
-        if (FVariants.contains(plan.Tint))
+    // A variant for every tint of a tile layer or of an object group's tiles.
+    std::vector<uint32_t> tints = TObjectGroups::TintsOf(*FMap);
+    for (const TLayerPlan& plan : FLayers)
+        tints.push_back(plan.Tint);
+    for (const uint32_t tint : tints) {
+        if (FVariants.contains(tint))
             continue;
         auto variant = std::make_unique<TVariant>();
         const std::vector<TTileset>& tilesets = FMap->Tilesets();
+        uint32_t firstKey = 0;
         for (std::size_t t = 0; t < tilesets.size(); ++t) {
             const TTileSheet& sheet = FSheets->Sheets[t];
             auto image = std::make_unique<gfx::TAtlasImage>(FDevice, true);
             bool loaded = false;
             if (!sheet.Picture.Empty()) {
                 ReadNamingMemoryFailure(tilesets[t].Name, [&] {
-                    loaded = plan.Tint == Untinted ? image->LoadFromPicture(sheet.Picture)
-                                                   : image->LoadFromPicture(Tinted(sheet.Picture, plan.Tint));
+                    loaded = tint == Untinted ? image->LoadFromPicture(sheet.Picture)
+                                              : image->LoadFromPicture(Tinted(sheet.Picture, tint));
                 });
             }
-            variant->Tables.push_back(TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr));
+            TTable table = TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr, firstKey);
+            firstKey += static_cast<uint32_t>(table.Entries.size() / EditorTurnings);
+            AnimateTable(tilesets[t], table.Entries, variant->Animations);
+            variant->Tables.push_back(std::move(table.Entries));
+            variant->TileCounts.push_back(table.TileCount);
             variant->Images.push_back(std::move(image));
         }
-        FVariants.emplace(plan.Tint, std::move(variant));
+        FVariants.emplace(tint, std::move(variant));
     }
+    for (TLayerPlan& plan : FLayers)
+        plan.MayDrawMissing = DrawsMissingTiles(plan, *FMap, VariantFor(plan.Tint));
 }
 
 const TTiledRenderer::TVariant& TTiledRenderer::VariantFor(uint32_t tint) const
@@ -662,12 +822,16 @@ const TTiledRenderer::TVariant& TTiledRenderer::VariantFor(uint32_t tint) const
     return *FVariants.at(tint);
 }
 
-void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth,
-                            int32_t targetHeight, const TLayerVisibility& visibility) const
+bool TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth,
+                            int32_t targetHeight, const TLayerVisibility& visibility, const TDrawChoices& choices) const
 {
-    canvas.SetView(view);
+    // The picture is cut to its frame, as the editor's exported picture is.
+    gfx::TView clipped = view;
+    clipped.ClipWidth = static_cast<int32_t>(std::clamp<int64_t>(FFrame.Width, 1, INT32_MAX));
+    clipped.ClipHeight = static_cast<int32_t>(std::clamp<int64_t>(FFrame.Height, 1, INT32_MAX));
+    canvas.SetView(clipped);
     if (!FMap->Active() || !view.IsValid() || targetWidth <= 0 || targetHeight <= 0)
-        return;
+        return false;
     const std::vector<bool> drawn = DrawnLayers(*FMap, visibility);
     const auto picture = [&](int64_t target, int32_t origin) {
         return static_cast<double>(gfx::PictureOf(target, origin, view));
@@ -679,26 +843,28 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
     const TPictureArea anchors{visible.Left - reach.Right - 1, visible.Top - reach.Bottom - 1,
                                visible.Right - reach.Left + 1, visible.Bottom - reach.Top + 1};
     auto* sdlCanvas = dynamic_cast<gfx::TSDLCanvas*>(&canvas);
-    for (const TLayerPlan& plan : FLayers) {
-        if (!drawn[plan.Index])
-            continue;
+    TAnimationMoment moment{std::max<int64_t>(choices.Time, 0), false};
+    const auto drawTiles = [&](const TLayerPlan& plan) {
         const uint32_t colour = OpacityColour(plan.Opacity);
         if ((colour >> 24) == 0)
-            continue;
-        TRendererChoices choices(*FMap, VariantFor(plan.Tint), colour);
+            return;
+        const auto opacity256 = static_cast<uint32_t>(std::clamp(plan.Opacity, 0.0, 1.0) * 256);
+        const TMarkerDraw marker{&FMarker, FMarkerImage.get(), MarkerFillColour(opacity256), MarkerLineColour(opacity256)};
+        TTileRun run;
+        TRendererChoices walked(*FMap, VariantFor(plan.Tint), colour, marker, plan.MayDrawMissing ? &run : nullptr, moment);
         const TLayerWalk walk{*FGeometry, *FMap, FFrame.OriginX + plan.OffsetX, FFrame.OriginY + plan.OffsetY, anchors};
         for (const TCellGrid& grid : plan.Grids) {
             const auto draw = [&](auto& target) {
                 switch (FMap->Orientation()) {
                 case TMapOrientation::moOrthogonal:
-                    WalkOrthogonal(target, choices, grid, walk);
+                    WalkOrthogonal(target, walked, grid, walk);
                     break;
                 case TMapOrientation::moIsometric:
-                    WalkIsometric(target, choices, grid, walk);
+                    WalkIsometric(target, walked, grid, walk);
                     break;
                 case TMapOrientation::moStaggered:
                 case TMapOrientation::moHexagonal:
-                    WalkStaggered(target, choices, grid, walk);
+                    WalkStaggered(target, walked, grid, walk);
                     break;
                 }
             };
@@ -707,7 +873,27 @@ void TTiledRenderer::Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, 
             else
                 draw(canvas);
         }
+        run.Draw(canvas, colour);
+    };
+    // The layers in the map's order: tile layers by their plans, which follow that order too.
+    const std::vector<TLayer>& layers = FMap->Layers();
+    auto plan = FLayers.begin();
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const bool tiles = plan != FLayers.end() && plan->Index == i;
+        if (!drawn[i]) {
+            plan += tiles;
+            continue;
+        }
+        if (tiles)
+            drawTiles(*plan++);
+        else if (layers[i].LayerType == TLayerType::ltImageLayer)
+            FImageLayers->Draw(canvas, i, visible);
+        else if (layers[i].LayerType == TLayerType::ltObjectGroup && sdlCanvas)
+            FObjectGroups->Draw(*sdlCanvas, i, visible, moment, choices.Shapes);
+        else if (layers[i].LayerType == TLayerType::ltObjectGroup)
+            FObjectGroups->Draw(canvas, i, visible, moment, choices.Shapes);
     }
+    return moment.Animated;
 }
 
 std::optional<TCellPosition> TTiledRenderer::CellUnder(std::size_t layer, int64_t x, int64_t y) const

@@ -1,6 +1,7 @@
 #pragma once
-// The renderer that draws a map's tile layers as the Tiled editor 1.8 draws them (its
-// tmxrasterizer is the reference): every orientation with its stagger and hexagon geometry, the
+// The renderer that draws a map as the Tiled editor 1.8 draws it (its tmxrasterizer is the
+// reference): its image layers (ImageLayers.hpp), tile objects (TileObjects.hpp) and animated tiles
+// at a time asked, and its tile layers in every orientation with its stagger and hexagon geometry, the
 // render order of orthogonal maps, infinite maps' chunks, layer and group visibility, opacity,
 // offsets and tint, tiles anchored at their cell's bottom-left corner at their own size, the
 // tileset's tile offset, diagonal flips, image collections, and the tile render size and fill mode
@@ -14,6 +15,7 @@
 #include "gfx/View.hpp"
 #include "render/GridGeometry.hpp"
 #include "render/LayerVisibility.hpp"
+#include "render/MissingTileMarker.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/MapFormat.hpp"
 
@@ -43,6 +45,18 @@ struct TPictureFrame {
 // The picture of the map as the editor exports it (see above).
 TPictureFrame PictureFrameOf(const TTiledMap& map);
 
+// What a drawing shows besides the layers.
+struct TDrawChoices {
+    // The time animated tiles are shown at, in milliseconds: frame 0 at time 0, as the editor's
+    // --advance-animations counts it (see Animation.hpp); an earlier time counts as 0.
+    int64_t Time = 0;
+    // Whether the object groups' shapes are outlined too (see ObjectShapes.hpp).
+    bool Shapes = false;
+};
+
+class TImageLayers;
+class TObjectGroups;
+
 class TTiledRenderer {
 public:
     // The device must outlive the renderer; its textures are made on it.
@@ -61,12 +75,16 @@ public:
     const TTiledMap& Map() const { return *FMap; }
     TPictureFrame Frame() const { return FFrame; }
 
-    // Draws the tile layers drawn by `visibility` (see LayerVisibility.hpp) through `view` onto the
+    // Draws the layers drawn by `visibility` (see LayerVisibility.hpp) through `view` onto the
     // canvas, whose target is `targetWidth` x `targetHeight` pixels from the view's origin's
-    // reference: only the cells whose tiles can reach that area are walked. The canvas must be in
-    // a scene; its view is `view` afterwards.
-    void Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth, int32_t targetHeight,
-                const TLayerVisibility& visibility = {}) const;
+    // reference: only the cells, objects and repeats of images that can reach that area are
+    // walked. The canvas must be in a scene; its view is `view` afterwards, cut to the picture's
+    // frame (see View.hpp). True when something drawn is animated: the picture changes with the
+    // time. A drawing in which nothing animated can be seen does no work for animations.
+    bool Render(gfx::TCustomCanvas& canvas, const gfx::TView& view, int32_t targetWidth, int32_t targetHeight,
+                const TLayerVisibility& visibility = {}, const TDrawChoices& choices = {}) const;
+    // Whether any tile of the map's tilesets is animated: where none is, no drawing ever animates.
+    bool HasAnimations() const { return FAnimated; }
 
     // The cell of tile layer `layer` (an index of the map's Layers()) under picture pixel (x, y),
     // the layer's offsets (its own and its groups') taken into account; none for a layer that is
@@ -76,10 +94,22 @@ public:
     // bottom-left corner, before the tileset's tile offset.
     std::optional<TPixelPoint> AnchorOf(std::size_t layer, int64_t column, int64_t row) const;
 
+    // The tileset images that could not be read, as the tilesets name them, since the last load:
+    // their tiles are drawn as the editor draws missing tiles (MissingTileMarker.hpp).
+    struct TUnreadableImage {
+        std::string Tileset;
+        std::string Source;
+    };
+    const std::vector<TUnreadableImage>& UnreadableImages() const { return FUnreadable; }
+
     struct TPlacedTile;
     struct TVariant;
+    // Per tileset: the decoded sheet (kept to make tinted variants), and whether it carries the
+    // diagonal copy.
+    struct TSheets;
     struct TCellGrid;
     struct TLayerPlan;
+    struct TMarkerDraw;
 
 private:
     void LoadSheets(const std::string& assetRoot);
@@ -90,13 +120,17 @@ private:
     std::unique_ptr<TTiledMap> FMap;
     std::unique_ptr<TGridGeometry> FGeometry;
     TPictureFrame FFrame;
-    // Per tileset: the decoded sheet (kept to make tinted variants), and whether it carries the
-    // diagonal copy.
-    struct TSheets;
     std::unique_ptr<TSheets> FSheets;
     // One variant per tint the layers use (0xFFFFFFFF: untinted): images and tables per tileset.
     std::map<uint32_t, std::unique_ptr<TVariant>> FVariants;
     std::vector<TLayerPlan> FLayers;
+    std::vector<TUnreadableImage> FUnreadable;
+    // The mark for missing tiles, the size of the map's grid cell, and its texture.
+    TMissingTileMarker FMarker;
+    std::unique_ptr<gfx::TAtlasImage> FMarkerImage;
+    std::unique_ptr<TImageLayers> FImageLayers;
+    std::unique_ptr<TObjectGroups> FObjectGroups;
+    bool FAnimated = false;
 };
 
 } // namespace tiled

@@ -139,11 +139,12 @@ TEST(SourceOverTest, KnownValues)
         EXPECT_EQ(exact::SourceOver(c.Src, c.Dst), c.Want) << std::hex << c.Src << " over " << c.Dst;
 }
 
-// tmxrender's PNG holds the straight colours of the same formula over a transparent picture.
-TEST_F(CompositingTest, TmxrenderWritesTheRoundedSourceOver)
+// tmxrender's PNG of the map control's picture holds the straight colours of the same formula over
+// a transparent picture.
+TEST_F(CompositingTest, TmxrenderLikeTheViewerWritesTheRoundedSourceOver)
 {
     const std::string out = (scratch.Path() / "out.png").string();
-    const std::string command = "'" TMX_TOOL "' '" + mapFile + "' '" + out + "'";
+    const std::string command = "'" TMX_TOOL "' '" + mapFile + "' '" + out + "' --like-viewer";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const exact::Difference wrong = exact::Compare(exact::LoadPng(out), map.Expected(sheetPixels, 0));
     EXPECT_EQ(wrong.Count, 0) << wrong.Count << " pixels wrong, the first " << wrong.First;

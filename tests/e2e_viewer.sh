@@ -104,8 +104,8 @@ done
 "$mappicture" testdata/desert.tmx testdata "$artifacts/expected.png" "$CLIENT_W" "$CLIENT_H" "$BACKGROUND_ARGB" ||
   fail "mappicture failed"
 convert "$artifacts/expected.png" -alpha off "$artifacts/expected.png"
-# tmxrender's picture of the map over the background, to be compared as well.
-"$render" testdata/desert.tmx "$artifacts/map.png" --asset-root testdata/ || fail "tmxrender failed"
+# tmxrender's picture of the map as the viewer draws it, over the background, to be compared as well.
+"$render" testdata/desert.tmx "$artifacts/map.png" --asset-root testdata/ --like-viewer || fail "tmxrender failed"
 convert -size "${CLIENT_W}x${CLIENT_H}" "xc:$BACKGROUND" "$artifacts/map.png" -geometry +0+0 -composite \
   -alpha off "$artifacts/rendered.png"
 

@@ -1,5 +1,6 @@
 // The fields every kind of layer has besides name, opacity, visibility and offsets, in both
-// formats: id, class, tint, parallax, locked, the offsets as written, and an image layer's repeat.
+// formats: id, class, tint, parallax, locked, the offsets as written, an image layer's repeat and an
+// object group's colour.
 
 #include "tests/ReaderFixtures.hpp"
 #include "tiled/Map.hpp"
@@ -25,6 +26,7 @@ struct LayerFields {
     int32_t OffsetX; // the integer rule
     float ExactOffsetX;
     bool RepeatX, RepeatY;
+    uint32_t ObjectColor = 0;
 };
 
 const char* JsonType(std::string_view element)
@@ -43,8 +45,9 @@ TEST(LayerFields, EveryKindReadsThemInBothFormats)
          R"("id":7,"class":"ground","tintcolor":"#80ff0000","parallaxx":0.5,"parallaxy":2,"locked":true,"offsetx":10.5)",
          7, "ground", 0x80FF0000u, 0.5f, 2.0f, true, 0, 10.5f, false, false},
         // Six hex digits are an opaque colour; an offset that is whole fits both fields.
-        {"objectgroup", R"(id="3" tintcolor="#00ff00" offsetx="-4")", R"("id":3,"tintcolor":"#00ff00","offsetx":-4)", 3,
-         "", 0xFF00FF00u, 1.0f, 1.0f, false, -4, -4.0f, false, false},
+        {"objectgroup", R"(id="3" tintcolor="#00ff00" offsetx="-4" color="#80a0a0a4")",
+         R"("id":3,"tintcolor":"#00ff00","offsetx":-4,"color":"#80a0a0a4")", 3, "", 0xFF00FF00u, 1.0f, 1.0f, false, -4,
+         -4.0f, false, false, 0x80A0A0A4u},
         {"imagelayer", R"(repeatx="1" repeaty="0" parallaxx="0")", R"("repeatx":true,"repeaty":false,"parallaxx":0)", 0,
          "", 0, 0.0f, 1.0f, false, 0, 0.0f, true, false},
         {"group", R"(id="9" class="c" locked="1" offsetx="2.25" parallaxy="0.75")",
@@ -79,6 +82,7 @@ TEST(LayerFields, EveryKindReadsThemInBothFormats)
             EXPECT_EQ(layer.ExactOffsetY, 0.0f);
             EXPECT_EQ(layer.RepeatX, c.RepeatX);
             EXPECT_EQ(layer.RepeatY, c.RepeatY);
+            EXPECT_EQ(layer.ObjectColor, c.ObjectColor);
         }
     }
 }

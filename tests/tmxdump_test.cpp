@@ -1,5 +1,6 @@
 // tmxdump run as a program: the JSON it prints, and how it fails.
 
+#include "testsupport/Commands.hpp"
 #include "testsupport/Folders.hpp"
 
 #include <cstdlib>
@@ -20,22 +21,11 @@ struct DumpResult {
     std::string err;
 };
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // `prefix`: a command to run tmxdump with, such as a time limit.
 DumpResult Dump(const ScratchDir& dir, const std::string& arguments, const std::string& prefix = "")
 {
-    const std::string out = (dir.Path() / "stdout.txt").string();
-    const std::string err = (dir.Path() / "stderr.txt").string();
-    const std::string command = prefix + "'" TMX_TOOL "' " + arguments + " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    const testsupport::TCommandResult result = testsupport::RunCommand(prefix + "'" TMX_TOOL "' " + arguments, dir);
+    return {result.ExitCode, result.Stdout, result.Stderr};
 }
 
 TEST(TmxDump, PrintsTheModelAsJson)

@@ -1,11 +1,13 @@
 // tmxrender run as a program: the picture it writes, and how it fails.
 
 #include "tests/GfxTestSupport.hpp"
+#include "testsupport/Commands.hpp"
 #include "testsupport/Folders.hpp"
 #include "testsupport/JsonTwin.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,14 +47,9 @@ protected:
 
     RunResult Run(const std::string& arguments, const std::string& workingDir = ".") const
     {
-        const std::string err = (scratch.Path() / "stderr.txt").string();
-        const std::string command = "cd '" + workingDir + "' && '" TMX_TOOL "' " + arguments +
-                                    " 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        std::ifstream in(err);
-        std::stringstream text;
-        text << in.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+        const testsupport::TCommandResult result =
+            testsupport::RunCommand("cd '" + workingDir + "' && '" TMX_TOOL "' " + arguments, scratch);
+        return {result.ExitCode, result.Stderr};
     }
 
     std::string Out() const { return (scratch.Path() / "out.png").string(); }
@@ -78,6 +75,7 @@ TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
         {"--asset-root", "maps/", "art", "--asset-root '" + root + "/art'", false},
         {"JSON map told by its name", "maps/", "maps", "", false, "map.tmj"},
         {"JSON map told by its first character", "", "", "", true, "map.txt"},
+        {"--like-viewer", "maps/", "maps", "--like-viewer", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -99,9 +97,9 @@ TEST_F(TmxRenderTest, WritesTheWholeMapComposedOverTransparency)
     }
 }
 
-// An infinite map's picture covers the non-empty cells of its drawn layers, its top-left cell
-// at (0, 0), as the Tiled editor exports one.
-TEST_F(TmxRenderTest, AnInfiniteMapIsCroppedToItsCells)
+// With --like-viewer, an infinite map's picture covers the non-empty cells of the layers the map
+// control draws, its top-left cell at (0, 0).
+TEST_F(TmxRenderTest, LikeTheViewerAnInfiniteMapIsCroppedToItsCells)
 {
     gfxtest::TilesetPicture{.Columns = 2, .Rows = 2}.SaveAs((scratch.Path() / "tiles.png").string());
     const std::string map = scratch.Write(
@@ -120,7 +118,7 @@ TEST_F(TmxRenderTest, AnInfiniteMapIsCroppedToItsCells)
         "<layer name=\"c\" visible=\"0\"><data encoding=\"csv\"><chunk x=\"-40\" y=\"-40\" width=\"1\" "
         "height=\"1\">4</chunk></data></layer><group visible=\"0\"><group><layer name=\"d\"><data encoding=\"csv\">"
         "<chunk x=\"60\" y=\"60\" width=\"1\" height=\"1\">4</chunk></data></layer></group></group></map>");
-    const RunResult result = Run("'" + map + "' '" + Out() + "'");
+    const RunResult result = Run("'" + map + "' '" + Out() + "' --like-viewer");
     ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
     const gfxtest::SurfacePtr picture = testsupport::LoadPicture(Out());
     ASSERT_TRUE(picture);
@@ -141,6 +139,36 @@ TEST_F(TmxRenderTest, AnInfiniteMapIsCroppedToItsCells)
             ASSERT_EQ(gfxtest::PixelAt(picture.get(), x, y), expected) << "pixel " << x << ", " << y;
         }
     }
+}
+
+// Images that cannot be read are named on stderr, one line each, and the picture is written all the
+// same (their tiles drawn as the editor marks missing ones, which tiledpixels_test compares).
+TEST_F(TmxRenderTest, ImagesThatCannotBeReadAreNamedAndThePictureIsWritten)
+{
+    gfxtest::TilesetPicture{.Columns = 2}.SaveAs((scratch.Path() / "tiles.png").string());
+    const std::string map = scratch.Write(
+        "map.tmx",
+        "<map orientation=\"orthogonal\" width=\"3\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tileset firstgid=\"1\" name=\"present\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\" "
+        "width=\"16\" height=\"8\"/></tileset>"
+        "<tileset firstgid=\"3\" name=\"gone\" tilewidth=\"8\" tileheight=\"8\"><image source=\"absent.png\" "
+        "width=\"16\" height=\"8\"/></tileset>"
+        "<tileset firstgid=\"5\" name=\"pieces\" tilewidth=\"8\" tileheight=\"8\"><tile id=\"0\"><image "
+        "source=\"tiles.png\" width=\"16\" height=\"8\"/></tile><tile id=\"1\"><image source=\"sub/lost.png\" "
+        "width=\"8\" height=\"8\"/></tile></tileset>"
+        "<layer name=\"a\"><data encoding=\"csv\">1,3,6</data></layer></map>");
+    const RunResult result = Run("'" + map + "' '" + Out() + "'");
+    ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("\"absent.png\" of tileset \"gone\""), std::string::npos) << result.Stderr;
+    EXPECT_NE(result.Stderr.find("\"sub/lost.png\" of tileset \"pieces\""), std::string::npos) << result.Stderr;
+    EXPECT_EQ(std::count(result.Stderr.begin(), result.Stderr.end(), '\n'), 2) << result.Stderr;
+    const gfxtest::SurfacePtr picture = testsupport::LoadPicture(Out());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->w, 24);
+    EXPECT_EQ(gfxtest::PixelAt(picture.get(), 3, 5), TileTexel(0, 0, 3, 5));
+    // The mark's outline is opaque red along the cell's edge, away from its corners.
+    EXPECT_EQ(gfxtest::PixelAt(picture.get(), 12, 0), 0xFFFF0000u);
+    EXPECT_EQ(gfxtest::PixelAt(picture.get(), 20, 7), 0xFFFF0000u);
 }
 
 TEST_F(TmxRenderTest, AnErrorIsReportedAndWritesNoFile)
@@ -164,7 +192,7 @@ TEST_F(TmxRenderTest, AnErrorIsReportedAndWritesNoFile)
         {"'" + good + "' '" + root + "/no/such/folder/out.png'", "out.png", root + "/no/such/folder/out.png"},
         {"'" + good + "'", "usage: tmxrender", Out()},
         {"'" + good + "' '" + Out() + "' --asset-root", "usage: tmxrender", Out()},
-        {"'" + good + "' '" + Out() + "' --scale 2", "usage: tmxrender", Out()},
+        {"'" + good + "' '" + Out() + "' --frames 2", "usage: tmxrender", Out()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments);

@@ -87,6 +87,8 @@ void TJsonMapReader::ReadLayer(JsonValue element, TLayerOf owner, int32_t parent
             ReadFloat(value, layer.ParallaxX, 1.0f);
         } else if (key == "parallaxy") {
             ReadFloat(value, layer.ParallaxY, 1.0f);
+        } else if (key == "color") {
+            layer.ObjectColor = ColorFromText(value.GetString()).value_or(0);
         } else if (key == "repeatx") {
             layer.RepeatX = value.GetBool();
         } else if (key == "repeaty") {

@@ -186,6 +186,9 @@ struct TLayer {
     // Image layers: the image repeats across the whole map along that axis.
     bool RepeatX = false;
     bool RepeatY = false;
+    // The colour an object group's shapes are drawn in ("color", read for every kind), ARGB; 0
+    // where the file gives none.
+    uint32_t ObjectColor = 0;
 
     // Appends an object with every field at its initial value; returns its index.
     int32_t NewTiledObject();

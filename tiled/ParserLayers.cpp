@@ -54,6 +54,7 @@ TLayer& TTiledMap::AppendLayer(const XmlNode& element, TLayerType type)
     ReadAttr(element, "class", layer.Class);
     ReadAttrBool(element, "locked", layer.Locked, false);
     ReadAttrColor(element, "tintcolor", layer.TintColor, 0);
+    ReadAttrColor(element, "color", layer.ObjectColor, 0);
     ReadAttrFloat(element, "offsetx", layer.ExactOffsetX, 0.0f);
     ReadAttrFloat(element, "offsety", layer.ExactOffsetY, 0.0f);
     ReadAttrFloat(element, "parallaxx", layer.ParallaxX, 1.0f);

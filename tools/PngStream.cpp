@@ -14,11 +14,12 @@ namespace tools {
 
 namespace {
 
-// Chosen by measurement on maps of 0.4 to 150 megapixels (see the README): zlib's level 1 with
-// the Up filter writes pixel-art pictures 3 to 5 times as fast as the default level and filters,
-// for files a fifth to a half larger.
-constexpr int CompressionLevel = 1;
-constexpr int Filter = PNG_FILTER_UP;
+// Chosen by measurement (tmxrender's wall time on a 70 and a 164 megapixel map, zlib levels 1, 3
+// and 6 with no filter, Sub, Up and all five): level 3 without filtering was the fastest on both
+// (0.50 s and 1.11 s; level 6 with Up 1.65 s and 2.74 s, all filters 2.5 s and 10 s), the files
+// 1.9 and 2.9 MB (level 6: 0.5 and 0.7 MB).
+constexpr int CompressionLevel = 3;
+constexpr int Filter = PNG_FILTER_NONE;
 
 } // namespace
 

@@ -22,6 +22,8 @@ int main(int argc, char** argv)
         mktestdata::WriteFrontier(root);
         mktestdata::WriteViewerMaps(root);
         mktestdata::WriteFormat(root);
+        mktestdata::WriteRenderMaps(root);
+        mktestdata::WriteObjectMaps(root);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mktestdata: %s\n", e.what());

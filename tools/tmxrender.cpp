@@ -1,14 +1,18 @@
-// tmxrender MAP OUT.png [--asset-root DIR]: draws the whole map (TMX, or JSON by its name or its
-// first character), as the viewer would, onto a transparent picture with SDL's software renderer
-// and writes it as PNG. The canvas composites straight colours there, which is what a PNG holds.
-// An infinite map is cropped to the cells it has.
+// tmxrender MAP OUT.png [options]: draws the whole map (TMX, or JSON by its name or its first
+// character) as the Tiled editor draws it, or with --like-viewer as the viewer's map control does,
+// onto a transparent picture with SDL's software renderer, and writes it as PNG. The canvas
+// composites straight colours there, which is what a PNG holds. The options (RenderOptions.hpp)
+// choose layers by name, the time animations are shown at, a whole-number scale drawn through the
+// canvas's view, and whether shapes are outlined.
 
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
 #include "gfx/Surface.hpp"
 #include "render/Control.hpp"
+#include "render/LayerSelection.hpp"
 #include "render/TiledRenderer.hpp"
 #include "tools/PngStream.hpp"
+#include "tools/RenderOptions.hpp"
 #include "tiled/Errors.hpp"
 #include "tiled/Map.hpp"
 #include "tiled/MapFormat.hpp"
@@ -30,34 +34,7 @@
 
 namespace {
 
-struct Arguments {
-    std::string Map;
-    tiled::TMapFormat Format = tiled::TMapFormat::mfTMX;
-    std::string Output;
-    std::optional<std::string> AssetRoot;
-    bool LikeViewer = false;
-};
-
-std::optional<Arguments> ParseArguments(int argc, char** argv)
-{
-    Arguments args;
-    int positional = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--asset-root" && i + 1 < argc)
-            args.AssetRoot = argv[++i];
-        else if (arg == "--like-viewer")
-            args.LikeViewer = true;
-        else if (arg.starts_with("--") || positional == 2)
-            return std::nullopt;
-        else
-            (positional++ == 0 ? args.Map : args.Output) = arg;
-    }
-    if (positional != 2)
-        return std::nullopt;
-    args.Format = tiled::DetectMapFormat(args.Map);
-    return args;
-}
+using Arguments = tools::TRenderArguments;
 
 using gfx::SurfacePtr;
 
@@ -98,15 +75,16 @@ struct CellBounds {
     }
 };
 
-CellBounds DrawnCellBounds(const tiled::TTiledMap& map)
+CellBounds DrawnCellBounds(const tiled::TTiledMap& map, const tiled::TLayerVisibility& visibility)
 {
     CellBounds bounds;
     const int64_t width = std::max(map.Width(), 0);
     const int64_t height = std::max(map.Height(), 0);
     const std::vector<tiled::TLayer>& layers = map.Layers();
+    const std::vector<bool> drawn = tiled::DrawnLayers(map, visibility);
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const tiled::TLayer& layer = layers[i];
-        if (layer.LayerType != tiled::TLayerType::ltLayer || !tiled::ShownWithItsGroups(layers, i))
+        if (layer.LayerType != tiled::TLayerType::ltLayer || !drawn[i])
             continue;
         bounds.AddNonEmpty(layer.Data.Data, width, height, 0, 0);
         for (const tiled::TChunk& chunk : layer.Data.Chunks)
@@ -117,32 +95,55 @@ CellBounds DrawnCellBounds(const tiled::TTiledMap& map)
 
 // The whole grid; for an infinite map, whose grid size means nothing, the bounds of what is
 // drawn, as the Tiled editor crops such a map when it exports it as an image.
-PictureArea AreaOf(const tiled::TTiledMap& map)
+PictureArea AreaOf(const tiled::TTiledMap& map, const tiled::TLayerVisibility& visibility)
 {
     const int64_t tileWidth = map.TileWidth();
     const int64_t tileHeight = map.TileHeight();
     if (!map.Infinite())
         return {0, 0, int64_t{map.Width()} * tileWidth, int64_t{map.Height()} * tileHeight};
-    const CellBounds cells = DrawnCellBounds(map);
+    const CellBounds cells = DrawnCellBounds(map, visibility);
     if (cells.Empty())
         return {};
     return {cells.Left * tileWidth, cells.Top * tileHeight, (cells.Right - cells.Left + 1) * tileWidth,
             (cells.Bottom - cells.Top + 1) * tileHeight};
 }
 
+// The overrides of the layers' visibility the options ask for; a name no layer has is said on
+// stderr, and the picture drawn all the same.
+tiled::TLayerVisibility ChosenLayers(const tiled::TTiledMap& map, const Arguments& args)
+{
+    for (const std::string& name : tiled::UnknownLayerNames(map, args.Layers))
+        std::fprintf(stderr, "tmxrender: no layer is named \"%s\"\n", name.c_str());
+    return tiled::VisibilityFor(map, args.Layers);
+}
+
+void CheckPictureSize(int64_t width, int64_t height)
+{
+    const std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0)
+        throw tiled::Error("The map is " + size + " pixels: nothing to render");
+    if (width > INT32_MAX || height > INT32_MAX)
+        throw tiled::Error("The map is " + size + " pixels: too large to render");
+}
+
+// The map pixels the control draws, and which layers it draws.
+struct MeasuredMap {
+    PictureArea Area;
+    tiled::TLayerVisibility Visibility;
+};
+
 // The control is made before its map is loaded, so the map is read once on its own for its size.
-PictureArea MeasureMap(const Arguments& args)
+MeasuredMap MeasureMap(const Arguments& args)
 {
     tiled::TTiledMap map;
     tiled::LoadMap(map, args.Map, args.Format);
-    const PictureArea area = AreaOf(map);
-    const std::string size = std::to_string(area.Width) + " x " + std::to_string(area.Height);
-    if (area.Width <= 0 || area.Height <= 0)
-        throw tiled::Error("The map is " + size + " pixels: nothing to render");
-    if (area.Width > INT32_MAX || area.Height > INT32_MAX || area.Left < INT32_MIN || area.Left > INT32_MAX ||
-        area.Top < INT32_MIN || area.Top > INT32_MAX)
-        throw tiled::Error("The map is " + size + " pixels: too large to render");
-    return area;
+    MeasuredMap measured{{}, ChosenLayers(map, args)};
+    const PictureArea& area = measured.Area = AreaOf(map, measured.Visibility);
+    CheckPictureSize(area.Width * args.Scale, area.Height * args.Scale);
+    if (area.Left < INT32_MIN || area.Left > INT32_MAX || area.Top < INT32_MIN || area.Top > INT32_MAX)
+        throw tiled::Error("The map is " + std::to_string(area.Width) + " x " + std::to_string(area.Height) +
+                           " pixels: too large to render");
+    return measured;
 }
 
 SurfacePtr MakeTransparentPicture(const PictureArea& area)
@@ -182,8 +183,9 @@ private:
     float FDy;
 };
 
-void DrawMap(SDL_Surface* picture, const PictureArea& area, const Arguments& args)
+void DrawMap(SDL_Surface* picture, const MeasuredMap& measured, const Arguments& args)
 {
+    const PictureArea& area = measured.Area;
     const auto device = gfx::CreateSurfaceDevice(picture);
     if (!device->Initialize())
         throw tiled::Error(std::string("Cannot render with SDL's software renderer: ") + SDL_GetError());
@@ -195,6 +197,8 @@ void DrawMap(SDL_Surface* picture, const PictureArea& area, const Arguments& arg
     const std::string folder = tiled::ExtractFilePath(args.Map);
     control.AssetRoot(args.AssetRoot.value_or(folder.empty() ? "." : folder));
     control.LoadFromFile(args.Map, args.Format);
+    control.LayerVisibility(measured.Visibility);
+    control.View({0, 0, args.Scale, 1});
     shifted.BeginScene();
     control.Render();
     shifted.EndScene();
@@ -228,15 +232,6 @@ std::string AssetRootOf(const Arguments& args)
     return root;
 }
 
-void CheckPictureSize(int64_t width, int64_t height)
-{
-    const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    if (width <= 0 || height <= 0)
-        throw tiled::Error("The map is " + size + " pixels: nothing to render");
-    if (width > INT32_MAX || height > INT32_MAX)
-        throw tiled::Error("The map is " + size + " pixels: too large to render");
-}
-
 // Rows drawn at a time: a band of about 16 MiB, so that the picture is never whole in memory.
 constexpr int64_t BandBytes = int64_t{16} << 20;
 
@@ -247,10 +242,12 @@ void RenderLikeTiled(const Arguments& args)
 {
     auto map = std::make_unique<tiled::TTiledMap>();
     tiled::LoadMap(*map, args.Map, args.Format);
+    const tiled::TLayerVisibility visibility = ChosenLayers(*map, args);
     const tiled::TPictureFrame frame = tiled::PictureFrameOf(*map);
-    CheckPictureSize(frame.Width, frame.Height);
-    const int64_t bandRows = std::clamp<int64_t>(BandBytes / (frame.Width * 4), 1, frame.Height);
-    const SurfacePtr band = MakeTransparentPicture({0, 0, frame.Width, bandRows});
+    const int64_t width = frame.Width * args.Scale, height = frame.Height * args.Scale;
+    CheckPictureSize(width, height);
+    const int64_t bandRows = std::clamp<int64_t>(BandBytes / (width * 4), 1, height);
+    const SurfacePtr band = MakeTransparentPicture({0, 0, width, bandRows});
     const auto device = gfx::CreateSurfaceDevice(band.get());
     if (!device->Initialize())
         throw tiled::Error(std::string("Cannot render with SDL's software renderer: ") + SDL_GetError());
@@ -259,17 +256,21 @@ void RenderLikeTiled(const Arguments& args)
         throw tiled::Error("Cannot make the canvas");
     tiled::TTiledRenderer renderer(*device);
     renderer.Load(std::move(map), AssetRootOf(args));
+    for (const tiled::TTiledRenderer::TUnreadableImage& image : renderer.UnreadableImages())
+        std::fprintf(stderr, "Warning: cannot read the image \"%s\" of tileset \"%s\"; its tiles are drawn as missing\n",
+                     image.Source.c_str(), image.Tileset.c_str());
     const std::string partial = args.Output + ".partial";
     try {
-        tools::TPngStream png(partial, static_cast<uint32_t>(frame.Width), static_cast<uint32_t>(frame.Height));
+        tools::TPngStream png(partial, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
         const auto* pixels = static_cast<const uint32_t*>(band->pixels);
         const int pitch = band->pitch / 4;
-        for (int64_t top = 0; top < frame.Height; top += bandRows) {
-            const auto rows = static_cast<int32_t>(std::min(bandRows, frame.Height - top));
+        for (int64_t top = 0; top < height; top += bandRows) {
+            const auto rows = static_cast<int32_t>(std::min(bandRows, height - top));
             if (top > 0)
                 SDL_FillRect(band.get(), nullptr, 0);
             canvas->BeginScene();
-            renderer.Render(*canvas, {0, static_cast<int32_t>(-top), 1, 1}, static_cast<int32_t>(frame.Width), rows);
+            renderer.Render(*canvas, {0, static_cast<int32_t>(-top), args.Scale, 1}, static_cast<int32_t>(width), rows,
+                            visibility, {args.Time, args.Shapes});
             canvas->EndScene();
             SDL_RenderFlush(device->Renderer());
             png.WriteRows(pixels, rows, pitch);
@@ -292,20 +293,26 @@ void RenderLikeTiled(const Arguments& args)
 
 int main(int argc, char** argv)
 {
-    const std::optional<Arguments> args = ParseArguments(argc, argv);
-    if (!args) {
-        std::fprintf(stderr, "usage: tmxrender MAP OUT.png [--asset-root DIR] [--like-viewer]\n");
+    const tools::TRenderRequest request = tools::ParseRenderArguments(argc, argv);
+    if (request.Help) {
+        std::fputs(tools::RenderHelp().c_str(), stdout);
+        return 0;
+    }
+    if (!request.Arguments) {
+        std::fprintf(stderr, "tmxrender: %s\n%s\n", request.Error.c_str(), tools::RenderUsage().c_str());
         return 1;
     }
+    const Arguments& args = *request.Arguments;
     try {
-        if (!args->LikeViewer) {
-            RenderLikeTiled(*args);
+        if (!args.LikeViewer) {
+            RenderLikeTiled(args);
             return 0;
         }
-        const PictureArea area = MeasureMap(*args);
-        const SurfacePtr picture = MakeTransparentPicture(area);
-        DrawMap(picture.get(), area, *args);
-        SavePng(picture.get(), args->Output);
+        const MeasuredMap measured = MeasureMap(args);
+        const SurfacePtr picture =
+            MakeTransparentPicture({0, 0, measured.Area.Width * args.Scale, measured.Area.Height * args.Scale});
+        DrawMap(picture.get(), measured, args);
+        SavePng(picture.get(), args.Output);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

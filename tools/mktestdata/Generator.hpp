@@ -31,6 +31,11 @@ void WriteIslands(const std::filesystem::path& root);
 void WriteFrontier(const std::filesystem::path& root);
 // The maps under viewer/, for looking at the viewer.
 void WriteViewerMaps(const std::filesystem::path& root);
+// render/: the maps the renderer's pixel tests compare with the Tiled editor's pictures.
+void WriteRenderMaps(const std::filesystem::path& root);
+// objects/: the maps of image layers, tile objects and animated tiles the pixel tests compare with
+// the Tiled editor's pictures.
+void WriteObjectMaps(const std::filesystem::path& root);
 // The tilesets shared by several maps, each a TSX file with its image beside it.
 void WriteSharedTilesets(const std::filesystem::path& root);
 // format/: groups, templates, objects, hexagonal and staggered maps, newer tileset fields.
