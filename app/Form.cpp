@@ -59,6 +59,8 @@ void TForm::HandleEvent(const SDL_Event& event)
         Invalidate();
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Resized(event.window.data1, event.window.data2);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE && OnHover)
+        FApplication.Dispatch([this] { OnHover(-1, -1); });
     if (FImGui)
         HandleInput(event);
 }
@@ -89,6 +91,10 @@ void TForm::HandleInput(const SDL_Event& event)
     case SDL_MOUSEMOTION:
         if (FDragging)
             dispatchMouse(OnMouseMove, event.motion.x, event.motion.y);
+        if (!FDragging && FImGui->OverControl(event.motion.x, event.motion.y))
+            dispatchMouse(OnHover, -1, -1);
+        else
+            dispatchMouse(OnHover, event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button != SDL_BUTTON_LEFT || !FDragging)

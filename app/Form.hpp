@@ -66,6 +66,9 @@ public:
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseMove;
     TMouseEvent OnMouseUp;
+    // The pointer moved over the window, a button held or not; (-1, -1): it went onto a control or
+    // left the window.
+    TMouseEvent OnHover;
     TWheelEvent OnMouseWheel;
     TKeyEvent OnKeyDown;
     TFileEvent OnDropFile;

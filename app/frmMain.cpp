@@ -2,6 +2,7 @@
 
 #include "app/Application.hpp"
 #include "app/MapFiles.hpp"
+#include "app/MapHover.hpp"
 #include "app/MapInfo.hpp"
 #include "app/MessageService.hpp"
 #include "gfx/Canvas.hpp"
@@ -81,6 +82,7 @@ TMainFrm::TMainFrm(TApplication& application, TViewerParts& parts) : TForm(appli
     OnMouseDown = [this](int x, int y) { MouseDown(x, y); };
     OnMouseMove = [this](int x, int y) { MouseMove(x, y); };
     OnMouseWheel = [this](int x, int y, int steps) { MouseWheel(x, y, steps); };
+    OnHover = [this](int x, int y) { Hover(x, y); };
     OnKeyDown = [this](SDL_Keycode key) { KeyDown(key); };
 
     SysTimer.Interval = 1;
@@ -204,6 +206,7 @@ void TMainFrm::Show(tiled::TTiledMapControl* control, const std::string& fileNam
 {
     FShown = control;
     FShownFile = fileName;
+    ++FShowGeneration;
     FReloadError.clear();
     SetCaption(control->Map().Active() ? FileNameOf(fileName) + " - " + Title : Title);
     if (!keepView) {
@@ -241,7 +244,9 @@ void TMainFrm::DrawPanels(std::vector<TControlRect>& taken)
     if (!FShown || !FShown->Map().Active())
         return;
     DrawLayersPanel(FShown->Map(), FLayerChoices, ClientWidth, ClientHeight, taken);
-    DrawStatusLine(FDescription, FReloadError, ClientWidth, ClientHeight, taken);
+    const std::string& hover = HoverText();
+    DrawStatusLine(hover.empty() ? FDescription : FDescription + "    " + hover, FReloadError, ClientWidth, ClientHeight,
+                   taken);
 }
 
 void TMainFrm::FollowShownFiles()
@@ -299,6 +304,8 @@ void TMainFrm::DrawScene()
         DrawAsTiledEditorDoes();
         return;
     }
+    if (FShown->LayerVisibility() != FLayerChoices.Overrides())
+        FShown->LayerVisibility(FLayerChoices.Overrides());
     FEngineCanvas->SetView(FView);
     FShown->Render();
     FEngineCanvas->SetView({});
@@ -317,7 +324,9 @@ void TMainFrm::DrawAsTiledEditorDoes()
         SDL_RenderFillRect(renderer, nullptr);
         SDL_RenderFlush(renderer);
     }
-    FRenderer->Render(*FEngineCanvas, FView, ClientWidth, ClientHeight, FLayerChoices.Overrides());
+    tiled::TDrawChoices choices;
+    choices.Time = FAnimationTime;
+    FRenderer->Render(*FEngineCanvas, FView, ClientWidth, ClientHeight, FLayerChoices.Overrides(), choices);
     FEngineCanvas->SetView({});
 }
 
@@ -337,6 +346,37 @@ void TMainFrm::MouseMove(int x, int y)
 void TMainFrm::MouseWheel(int x, int y, int steps)
 {
     FView = ZoomedAt(FView, x, y, steps);
+}
+
+void TMainFrm::Hover(int x, int y)
+{
+    FHoverX = x;
+    FHoverY = y;
+}
+
+// The pointer's pixel goes back through the view to the picture's pixel: with "Draw as Tiled" to
+// the renderer's picture, whose layers each find their cell (their offsets apart), in every
+// orientation; otherwise to the control's map pixels, laid out orthogonally as it draws them.
+const std::string& TMainFrm::HoverText()
+{
+    THoverKey key{FHoverX, FHoverY, FView, FShown, FRenderer.get(), FShowGeneration, FLayerChoices.Overrides()};
+    if (key == FHoverKey)
+        return FHoverText;
+    FHoverKey = std::move(key);
+    FHoverText.clear();
+    if (FHoverX < 0 || !FShown || !FShown->Map().Active())
+        return FHoverText;
+    const int64_t x = gfx::FloorDiv((int64_t{FHoverX} - FView.OriginX) * FView.ZoomDen, FView.ZoomNum);
+    const int64_t y = gfx::FloorDiv((int64_t{FHoverY} - FView.OriginY) * FView.ZoomDen, FView.ZoomNum);
+    const tiled::TTiledMap& map = FRenderer ? FRenderer->Map() : FShown->Map();
+    const std::vector<bool> drawn = tiled::DrawnLayers(map, FLayerChoices.Overrides());
+    if (FRenderer) {
+        FHoverText = DescribeHover(map, drawn, [&](std::size_t layer) { return FRenderer->CellUnder(layer, x, y); });
+    } else if (map.Orientation() == tiled::TMapOrientation::moOrthogonal) {
+        const tiled::TGridGeometry grid(map);
+        FHoverText = DescribeHover(map, drawn, [&](std::size_t) { return std::optional(grid.CellAt(x, y)); });
+    }
+    return FHoverText;
 }
 
 // The arrow keys move the view over the map, one tile of it on screen at a time: the picture

@@ -61,6 +61,9 @@ public:
     TLayerChoices& LayerChoices() { return FLayerChoices; }
     // Where the shown picture lies in the window and at which zoom.
     const gfx::TView& View() const { return FView; }
+    // The cell under the pointer and its tile, as the line at the bottom tells it; empty while
+    // the pointer is over no cell of the shown map.
+    const std::string& HoverText();
 
 private:
     void EngineFrame();
@@ -76,6 +79,7 @@ private:
     void MouseDown(int x, int y);
     void MouseMove(int x, int y);
     void MouseWheel(int x, int y, int steps);
+    void Hover(int x, int y);
     void KeyDown(SDL_Keycode key);
     TPictureRect ShownPicture() const;
     // Loads the shown map into the renderer when "Draw as Tiled" asks for it; a failure says why
@@ -111,6 +115,23 @@ private:
     gfx::TView FDragView;
     std::unique_ptr<tiled::TTiledRenderer> FRenderer; // of the shown map, while DrawAsTiled is on
     std::string FDescription; // of the shown map, for the line at the bottom
+    // The pointer's place over the map (x < 0: elsewhere), and the hover text worked out for it,
+    // which stays until the pointer, the view, the map or its layers' boxes change.
+    int FHoverX = -1;
+    int FHoverY = -1;
+    struct THoverKey {
+        int X = -1;
+        int Y = -1;
+        gfx::TView View;
+        const void* Shown = nullptr;
+        const void* Renderer = nullptr;
+        uint64_t Generation = 0;
+        tiled::TLayerVisibility Overrides;
+        friend bool operator==(const THoverKey&, const THoverKey&) = default;
+    };
+    THoverKey FHoverKey;
+    std::string FHoverText;
+    uint64_t FShowGeneration = 0; // counts the maps shown and read again
 };
 
 } // namespace app

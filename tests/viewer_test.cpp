@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -579,3 +581,138 @@ TEST_F(LoadedViewerTest, AnimationsPlayFromTheFrameClockFromWhenTheMapIsShown)
 }
 
 } // namespace
+
+TEST_F(LoadedViewerTest, TheLayerBoxesChooseTheMapControlsLayersAndLeaveTheFile)
+{
+    Start();
+    // "ground" fills all 8 cells, "top", hidden in the file, 3 of them.
+    const std::string text = R"(<map orientation="orthogonal" width="4" height="2" tilewidth="32" tileheight="32">)"
+                             R"(<tileset firstgid="1" tilewidth="32" tileheight="32" margin="1" spacing="1">)"
+                             R"(<image source="sand.png" width="34" height="34"/></tileset>)"
+                             R"(<layer name="ground" width="4" height="2"><data encoding="csv">1,1,1,1,1,1,1,1</data></layer>)"
+                             R"(<layer name="top" width="4" height="2" visible="0"><data encoding="csv">1,0,1,0,0,0,1,0</data></layer>)"
+                             R"(</map>)";
+    const std::string file = FDir.Write("maps/layers.tmx", text);
+    WriteImage("maps/sand.png", 0xFFE8C878);
+    FForm.OpenMap(file);
+    ASSERT_EQ(Frame(), 8);
+    struct Step {
+        int layer;
+        bool shown;
+        int tiles;
+    };
+    for (const Step& step : {Step{1, true, 11}, Step{0, false, 3}, Step{1, false, 0}, Step{0, true, 8}}) {
+        FForm.LayerChoices().Tick(step.layer, step.shown);
+        EXPECT_EQ(Frame(), step.tiles) << "layer " << step.layer << (step.shown ? " shown" : " hidden");
+    }
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+}
+
+TEST_F(LoadedViewerTest, ATilesetOrTemplateTheMapNamesIsFollowed)
+{
+    Start();
+    const auto tileset = [&](const std::string& kind) {
+        FDir.Write("maps/tiles/sand.tsx",
+                   R"(<tileset name="sand" tilewidth="32" tileheight="32" margin="1" spacing="1">)"
+                   R"(<image source="sand.png" width="34" height="34"/>)"
+                   R"(<tile id="0"><properties><property name="kind" value=")" + kind + R"("/></properties></tile>)"
+                   R"(</tileset>)");
+    };
+    const auto objectTemplate = [&](const std::string& name) {
+        FDir.Write("maps/sign.tx", R"(<template><object name=")" + name + R"(" width="8" height="8"/></template>)");
+    };
+    tileset("sand");
+    objectTemplate("sign");
+    WriteImage("maps/tiles/sand.png", 0xFFE8C878);
+    const std::string file =
+        FDir.Write("maps/map.tmx", R"(<map orientation="orthogonal" width="4" height="2" tilewidth="32" tileheight="32">)"
+                                   R"(<tileset firstgid="1" source="tiles/sand.tsx"/>)"
+                                   R"(<layer name="ground" width="4" height="2"><data encoding="csv">1,1,1,1,1,1,1,1</data></layer>)"
+                                   R"(<objectgroup name="things"><object id="1" template="sign.tx" x="4" y="4"/></objectgroup>)"
+                                   R"(</map>)");
+    FForm.OpenMap(file);
+    const auto kind = [&] { return FForm.ShownControl()->Map().Tilesets()[0].Tiles[0].Properties[0].Value; };
+    const auto objectName = [&] { return FForm.ShownControl()->Map().Layers()[1].Objects[0].Name; };
+    ASSERT_EQ(kind(), "sand");
+    ASSERT_EQ(objectName(), "sign");
+
+    tileset("dune");
+    EXPECT_TRUE(PumpUntil([&] { return kind() == "dune"; })) << "the tileset rewritten";
+    objectTemplate("notice");
+    EXPECT_TRUE(PumpUntil([&] { return objectName() == "notice"; })) << "the template rewritten";
+    EXPECT_EQ(FForm.ShownFile(), file);
+    EXPECT_TRUE(FForm.ReloadError().empty());
+}
+
+// Maps of 4 x 4 cells in each orientation: tile 0 everywhere but cell (2, 1), which holds tile 3
+// (property kind = water); a layer "top" offset 32 pixels right holds tile 2 (kind = rock) in cell
+// (0, 0). Each pixel was worked out by hand from the orientation's layout: the centre of cell
+// (2, 1) and, on the orthogonal map, a pixel of the top layer's cell (0, 0) once it is moved.
+TEST_F(LoadedViewerTest, HoveringTellsTheCellUnderThePointerAndItsTilesProperties)
+{
+    Start();
+    struct Case {
+        std::string name;
+        std::string attributes;
+        int tileWidth;
+        int tileHeight;
+        bool asTiled;
+        int x;
+        int y;
+        std::string text;
+    };
+    const std::string water = "cell (2, 1): ground, tile 3 of sheet: kind = water";
+    const Case cases[] = {
+        // At 1:1 the cell (2, 1) spans x 64..95 and y 32..63; the control puts no layer offset.
+        {"orthogonal", R"(orientation="orthogonal")", 32, 32, false, 70, 40, water},
+        {"orthogonal", R"(orientation="orthogonal")", 32, 32, false, 40, 5, "cell (1, 0): ground, tile 0 of sheet"},
+        {"orthogonal", R"(orientation="orthogonal")", 32, 32, false, 128, 5, ""},
+        {"orthogonal", R"(orientation="orthogonal")", 32, 32, true, 70, 40, water},
+        // Drawn as Tiled, the top layer lies 32 pixels right: (40, 5) is 8 pixels into its cell (0, 0).
+        {"orthogonal", R"(orientation="orthogonal")", 32, 32, true, 40, 5, "cell (0, 0): top, tile 2 of sheet: kind = rock"},
+        // Column 0, row 0's top corner at x = 4 rows x 16; cell (2, 1)'s at (64 + 16, 24).
+        {"isometric", R"(orientation="isometric")", 32, 16, true, 80, 32, water},
+        // Rows 8 apart, the odd ones 16 to the right: cell (2, 1) from (80, 8), cell (1, 2) from (32, 16).
+        {"staggered", R"(orientation="staggered" staggeraxis="y" staggerindex="odd")", 32, 16, true, 96, 16, water},
+        {"staggered", R"(orientation="staggered" staggeraxis="y" staggerindex="odd")", 32, 16, true, 48, 24,
+         "cell (1, 2): ground, tile 0 of sheet"},
+        // Rows (32 + 16) / 2 = 24 apart, the odd ones 14 to the right: cell (2, 1) from (70, 24).
+        {"hexagonal", R"(orientation="hexagonal" hexsidelength="16" staggeraxis="y" staggerindex="odd")", 28, 32, true,
+         84, 40, water},
+    };
+    for (const Case& c : cases) {
+        const std::string tw = std::to_string(c.tileWidth);
+        const std::string th = std::to_string(c.tileHeight);
+        const std::string file = FDir.Write(
+            "maps/" + c.name + ".tmx",
+            R"(<map )" + c.attributes + R"( width="4" height="4" tilewidth=")" + tw + R"(" tileheight=")" + th + R"(">)" +
+                R"(<tileset firstgid="1" name="sheet" tilewidth=")" + tw + R"(" tileheight=")" + th + R"(">)" +
+                R"(<image source="sheet.png" width=")" + std::to_string(4 * c.tileWidth) + R"(" height=")" + th +
+                R"("/><tile id="2"><properties><property name="kind" value="rock"/></properties></tile>)"
+                R"(<tile id="3"><properties><property name="kind" value="water"/></properties></tile></tileset>)"
+                R"(<layer name="ground" width="4" height="4"><data encoding="csv">1,1,1,1,1,1,4,1,1,1,1,1,1,1,1,1</data></layer>)"
+                R"(<layer name="top" width="4" height="4" offsetx="32"><data encoding="csv">3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0</data></layer>)"
+                R"(</map>)");
+        testsupport::SavePng(testsupport::MakeSurface(4 * c.tileWidth, c.tileHeight, 0xFF808080).get(),
+                             (FDir.Path() / "maps/sheet.png").string());
+        FForm.OpenMap(file);
+        FForm.DrawAsTiled.Checked = c.asTiled;
+        FForm.DrawAsTiled.OnChange();
+        FForm.OnHover(c.x, c.y);
+        Frame();
+        EXPECT_EQ(FForm.HoverText(), c.text) << c.name << (c.asTiled ? " as Tiled" : "") << " at " << c.x << ", " << c.y;
+        EXPECT_TRUE(FForm.ReloadError().empty()) << FForm.ReloadError();
+    }
+    EXPECT_TRUE(FMessages.Shown.empty());
+
+    // Through the view: two wheel steps in about the corner make 3:1, where (210, 120) is map pixel (70, 40).
+    FForm.OpenMap((FDir.Path() / "maps/orthogonal.tmx").string());
+    FForm.DrawAsTiled.Checked = false;
+    FForm.DrawAsTiled.OnChange();
+    FForm.OnMouseWheel(0, 0, 2);
+    FForm.OnHover(210, 120);
+    EXPECT_EQ(FForm.HoverText(), water);
+    FForm.OnHover(-1, -1);
+    EXPECT_EQ(FForm.HoverText(), "");
+}
