@@ -4,7 +4,8 @@
 // compared with the map's picture worked out by copying texels from the tileset image, placed and
 // zoomed by the integer rule: window pixel (x, y) shows map pixel
 // (floor((x - ox) * den / num), floor((y - oy) * den / num)). The views are worked out by hand.
-// The strip of controls along the top and the line along the bottom are left out.
+// The strip of controls along the top and the line along the bottom are left out. The frame
+// clock is the test's, so that animated tiles show the frame of the time it sets.
 
 #include "app/Application.hpp"
 #include "app/MessageService.hpp"
@@ -105,6 +106,23 @@ gfx::TView View(int32_t x, int32_t y, int32_t num, int32_t den)
     view.ZoomDen = den;
     return view;
 }
+
+// The real parts, but the frame clock is the test's: animations show the time it sets.
+class ClockedParts final : public app::TViewerParts {
+public:
+    std::unique_ptr<app::TFrameClock> CreateFrameClock() override { return std::make_unique<Clock>(Now); }
+    int64_t Now = 0;
+
+private:
+    class Clock final : public app::TFrameClock {
+    public:
+        explicit Clock(int64_t& now) : FNow(now) {}
+        int64_t Milliseconds() override { return FNow; }
+
+    private:
+        int64_t& FNow;
+    };
+};
 
 class ViewerWindowTest : public ::testing::Test {
 protected:
@@ -207,7 +225,7 @@ protected:
     testsupport::ScratchDir FDir;
     CapturingMessages FMessages;
     app::TApplication FApplication{FMessages};
-    app::TViewerParts FParts;
+    ClockedParts FParts;
     app::TMainFrm FForm{FApplication, FParts};
     std::string FWindowId;
 };
@@ -298,6 +316,60 @@ TEST_F(ViewerWindowTest, RewritingTheTilesetImageChangesTheWindowWithinASecond)
     std::filesystem::rename(FDir.Path() / "next/field.png", folder / "field.png");
     const exact::Difference d = WaitFor(Expected(changed.Picture, View(0, 0, 1, 1), FForm.ClientWidth, FForm.ClientHeight), 1000);
     EXPECT_EQ(d.Count, 0) << d.First;
+}
+
+// Tile 0 of the sheet plays tile 1 for 100 ms, then tile 2 for 100 ms. The editor shows a frame
+// until the time is past its end (its --advance-animations): tile 1 from 0 to 100 included, tile 2
+// from 101 to 200, tile 1 again from 201. The cells hold the animated tile, turned some ways, among
+// still ones; the picture is copied texel by texel with the frame's tile in its cells.
+TEST_F(ViewerWindowTest, AnimatedTilesDrawnAsTiledShowEachFrameAtItsTimeOnTheWindowsClock)
+{
+    std::vector<uint32_t> cells;
+    for (int k = 0; k < Columns * Rows; ++k) {
+        const uint32_t flags = k % 4 == 1 ? exact::FlipBit : k % 4 == 2 ? exact::MirrorBit : 0;
+        cells.push_back(k % 3 == 0 ? 1u | flags : static_cast<uint32_t>(4 + k % 8));
+    }
+    const std::filesystem::path folder = FDir.Path() / "maps";
+    std::filesystem::create_directories(folder);
+    const exact::Picture sheet = Sheet.Draw();
+    exact::SavePng(sheet, (folder / "sheet.png").string());
+    std::string tileset = Sheet.TilesetElement(1, "sheet.png");
+    tileset.insert(tileset.rfind("</tileset>"), "<tile id=\"0\"><animation><frame tileid=\"1\" duration=\"100\"/>"
+                                                "<frame tileid=\"2\" duration=\"100\"/></animation></tile>");
+    const std::string file = (folder / "animated.tmx").string();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    const std::string text = exact::MapDocument(Columns, Rows, 16, 16,
+                                                tileset + "\n" + exact::LayerElement(cells, {{"width", Columns}, {"height", Rows}}));
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    const auto pictureAt = [&](uint32_t frameTile) {
+        std::vector<uint32_t> shown = cells;
+        for (uint32_t& cell : shown)
+            if ((cell & 0x1FFFFFFFu) == 1)
+                cell = (cell & ~0x1FFFFFFFu) | (frameTile + 1);
+        TMapFixture map{file, exact::Picture(Columns * 16, Rows * 16, Background)};
+        exact::DrawLayer(map.Picture, sheet, Sheet, 1, Columns, shown);
+        return map;
+    };
+
+    FParts.Now = 7000;
+    TypePath(file);
+    ASSERT_EQ(FForm.ShownFile(), file);
+    MoveTo(537, 26);
+    Xdotool("click 1");
+    ASSERT_TRUE(FForm.DrawAsTiled.Checked);
+    struct Step {
+        int64_t time; // since the map was shown
+        uint32_t tile;
+    };
+    for (const Step& step : {Step{0, 1}, Step{100, 1}, Step{101, 2}, Step{150, 2}, Step{200, 2}, Step{201, 1},
+                             Step{1150, 2}}) {
+        FParts.Now = 7000 + step.time;
+        ExpectShows(pictureAt(step.tile), View(0, 0, 1, 1), ("at " + std::to_string(step.time) + " ms").c_str());
+        EXPECT_EQ(FForm.AnimationTime(), step.time);
+    }
+    EXPECT_TRUE(FMessages.Shown.empty());
+    EXPECT_TRUE(FForm.ReloadError().empty()) << FForm.ReloadError();
 }
 
 } // namespace
