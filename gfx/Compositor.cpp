@@ -151,6 +151,76 @@ int OverRowFour(const uint32_t* texel, int step, uint32_t* row, int count)
 
 using TRowFour = int (*)(const uint32_t* texel, int step, uint32_t* row, int count);
 
+#if defined(__SSE2__)
+// Four texels of a pixmap (no constant alpha) over four opaque target pixels with Qt's arithmetic
+// (QtRaster.hpp), in 16- and 32-bit lanes: each texel premultiplied to 8 bits and widened, the
+// target's channel widened (an opaque pixel's premultiplied channel is its own) and multiplied by
+// 65535 less the texel's widened alpha, the product divided by 65535 as Qt rounds it, the sum
+// narrowed to 8 bits. The result is opaque.
+inline __m128i QtPixmapOverOpaque4(__m128i s, __m128i t)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i half8 = _mm_set1_epi16(0x80);
+    const __m128i half16 = _mm_set1_epi32(0x8000);
+    const __m128i half257 = _mm_set1_epi32(0x80);
+    const auto twoPixels = [&](__m128i s8, __m128i t16) {
+        // s8: two texels' channels in 16-bit lanes; t16: two target pixels' channels x 257.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s8, 0xFF), 0xFF);
+        const __m128i m = _mm_mullo_epi16(s8, a);
+        __m128i p = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), half8), 8);
+        p = _mm_or_si128(_mm_andnot_si128(alphaLanes, p), _mm_and_si128(alphaLanes, s8));
+        const __m128i s16 = _mm_or_si128(_mm_slli_epi16(p, 8), p);
+        const __m128i through = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF), _mm_set1_epi16(-1));
+        const __m128i lo = _mm_mullo_epi16(t16, through);
+        const __m128i hi = _mm_mulhi_epu16(t16, through);
+        const auto channels = [&](__m128i x, __m128i own) {
+            const __m128i y = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 16)), half16), 16);
+            const __m128i sum = _mm_add_epi32(own, y);
+            const __m128i rounded = _mm_add_epi32(sum, half257);
+            return _mm_srli_epi32(_mm_sub_epi32(rounded, _mm_srli_epi32(rounded, 8)), 8);
+        };
+        const __m128i first = channels(_mm_unpacklo_epi16(lo, hi), _mm_unpacklo_epi16(s16, zero));
+        const __m128i second = channels(_mm_unpackhi_epi16(lo, hi), _mm_unpackhi_epi16(s16, zero));
+        return _mm_packs_epi32(first, second);
+    };
+    const __m128i low = twoPixels(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, t));
+    const __m128i high = twoPixels(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, t));
+    return _mm_packus_epi16(low, high);
+}
+
+// A row of a pixmap's texels (read backwards when `step` is -1) over target pixels, four at a time
+// while the target pixels are opaque (always, for a target without alpha): opaque texels copied,
+// empty ones leaving the pixels as they are. Returns how many pixels it did.
+template <bool TargetHasAlpha>
+int QtPixmapRowFour(const uint32_t* texel, int step, uint32_t* row, int count)
+{
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int done = 0;
+    for (; done + 4 <= count; done += 4, texel += 4 * step) {
+        const __m128i s = step > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel))
+                                   : _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel - 3)), 0x1B);
+        __m128i* target = reinterpret_cast<__m128i*>(row + done);
+        __m128i t = _mm_loadu_si128(target);
+        if (TargetHasAlpha) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, alphaMask), alphaMask)) != 0xFFFF)
+                break;
+        } else {
+            t = _mm_or_si128(t, alphaMask);
+        }
+        const __m128i alphas = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
+            _mm_storeu_si128(target, s);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        _mm_storeu_si128(target, QtPixmapOverOpaque4(s, t));
+    }
+    return done;
+}
+#endif
+
 // Every pixel of [x0, x1) x [y0, y1) becomes compose(texel, pixel); where FourAtATime is given, a
 // row of a rectangle drawn one texel to a pixel goes through it first.
 template <TRowFour FourAtATime = nullptr, typename Compose>
@@ -308,7 +378,9 @@ uint32_t PremultipliedOf(uint32_t straight)
     return result;
 }
 
-// Draws with Qt's arithmetic: a pixmap's texels, or a solid colour through their alpha.
+// Draws with Qt's arithmetic: a pixmap's texels, or a solid colour through their alpha. For a solid
+// colour the last coverage and pixel met and what they made are kept: much of what is filled is
+// filled evenly over an empty or even background, and the arithmetic costs more than a look.
 template <typename Row>
 void DrawQt(Row drawRows, TCompositing compositing, uint32_t modulation, bool targetHasAlpha)
 {
@@ -319,15 +391,21 @@ void DrawQt(Row drawRows, TCompositing compositing, uint32_t modulation, bool ta
         });
         return;
     }
+    struct TLast {
+        uint32_t S = 0, T = 0, Result = 0;
+    };
     const uint32_t colour = PremultipliedOf(modulation);
-    drawRows([colour, targetHasAlpha](uint32_t s, uint32_t t) {
-        return qt::SolidOver(colour, s >> 24, AsTarget(t, targetHasAlpha));
+    TLast last{0, 0, qt::SolidOver(colour, 0, AsTarget(0, targetHasAlpha))};
+    drawRows([colour, targetHasAlpha, &last](uint32_t s, uint32_t t) {
+        if (s >> 24 != last.S || t != last.T)
+            last = {s >> 24, t, qt::SolidOver(colour, s >> 24, AsTarget(t, targetHasAlpha))};
+        return last.Result;
     });
 }
 
-// Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
-void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
-                   const TTexturedRect& rect, TCompositing compositing)
+// Draws `rect` as CompositeRect does, with Qt's arithmetic.
+void CompositeQtRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
+                     const TTexturedRect& rect, TCompositing compositing)
 {
     const int x0 = std::max(rect.X.Begin, bounds.Left);
     const int x1 = std::min(rect.X.End, bounds.Right);
@@ -335,12 +413,35 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
     const int y1 = std::min(rect.Y.End, bounds.Bottom);
     if (x0 >= x1 || y0 >= y1 || rect.X.Length <= 0 || rect.Y.Length <= 0)
         return;
-    const uint32_t colour = rect.Modulation;
-    if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid) {
-        DrawQt([&](auto compose) { DrawRows(target, texels, rect, x0, x1, y0, y1, compose); }, compositing, colour,
-               targetHasAlpha);
+#if defined(__SSE2__)
+    if (compositing == TCompositing::QtPixmap && rect.Modulation >> 24 == 255) {
+        if (targetHasAlpha)
+            DrawRows<QtPixmapRowFour<true>>(target, texels, rect, x0, x1, y0, y1,
+                                            [](uint32_t s, uint32_t t) { return qt::PixmapOver(s, t, 255); });
+        else
+            DrawRows<QtPixmapRowFour<false>>(target, texels, rect, x0, x1, y0, y1,
+                                             [](uint32_t s, uint32_t t) { return qt::PixmapOver(s, t | 0xFF000000u, 255); });
         return;
     }
+#endif
+    DrawQt([&](auto compose) { DrawRows(target, texels, rect, x0, x1, y0, y1, compose); }, compositing, rect.Modulation,
+           targetHasAlpha);
+}
+
+// Draws `rect` from `texels` into `target` within `bounds`. A target without alpha counts as opaque.
+void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds, const TTexels& texels,
+                   const TTexturedRect& rect, TCompositing compositing)
+{
+    // Most quads of a run that is clipped miss the clip on the x axis, which is asked first, alone.
+    const int x0 = std::max(rect.X.Begin, bounds.Left);
+    const int x1 = std::min(rect.X.End, bounds.Right);
+    if (x0 >= x1)
+        return;
+    const int y0 = std::max(rect.Y.Begin, bounds.Top);
+    const int y1 = std::min(rect.Y.End, bounds.Bottom);
+    if (y0 >= y1 || rect.X.Length <= 0 || rect.Y.Length <= 0)
+        return;
+    const uint32_t colour = rect.Modulation;
     if (colour == White && compositing == TCompositing::SourceOver) {
         // The common case, drawn without a look at the modulation per texel.
 #if defined(__SSE2__)
@@ -419,10 +520,35 @@ std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, con
     return drawn;
 }
 
+namespace {
+
+// The runs drawn with Qt's arithmetic, in a loop of their own so that the common run's stays as
+// tight as it is.
+[[gnu::noinline]] std::size_t CompositeQtQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
+                                               const TTexels& texels, int originX, int originY, const TRectQuad* quads,
+                                               std::size_t count, uint32_t modulation, TCompositing compositing)
+{
+    std::size_t drawn = 0;
+    TTexturedRect rect;
+    rect.Modulation = modulation;
+    for (const TRectQuad* q = quads; q != quads + count; ++q) {
+        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
+            continue;
+        CompositeQtRect(target, targetHasAlpha, bounds, texels, rect, compositing);
+        ++drawn;
+    }
+    return drawn;
+}
+
+} // namespace
+
 std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
                            const TTexels& texels, int originX, int originY, const TRectQuad* quads,
                            std::size_t count, uint32_t modulation, TCompositing compositing)
 {
+    if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid)
+        return CompositeQtQuads(target, targetHasAlpha, bounds, texels, originX, originY, quads, count, modulation,
+                                compositing);
     std::size_t drawn = 0;
     TTexturedRect rect;
     rect.Modulation = modulation;

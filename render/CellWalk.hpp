@@ -14,7 +14,8 @@
 //   Fast(), Row(): the current values;
 //   Other(cell): the entry of a cell outside the fast table, looking up its tileset (which becomes
 //     the fast one); none when the cell is empty or not drawn;
-//   Draw(canvas, row, fast, entry, x, y): draws an entry for the cell at position (x, y).
+//   Draw(canvas, row, fast, entry, x, next, y): draws an entry for the cell at position (x, y);
+//     `next` is x plus the step, in floats (the next cell's x where the run adds in floats).
 
 #include <cstddef>
 #include <cstdint>
@@ -34,24 +35,25 @@ void WalkCells(Canvas& canvas, Choices& choices, const int32_t* cells, std::ptrd
     uint32_t left = firstX;
     float x = static_cast<float>(static_cast<int32_t>(firstX));
     const auto dx = static_cast<float>(step);
-    for (std::size_t i = 0; i < count; ++i, cells += stride) {
+    float next = 0;
+    for (std::size_t i = 0; i < count; ++i, cells += stride, x = next) {
         if constexpr (!AddInFloats) {
             x = static_cast<float>(static_cast<int32_t>(left));
             left += static_cast<uint32_t>(step);
         }
+        next = x + dx;
         const auto cell = static_cast<uint32_t>(*cells);
         // The local index wrapped in the mask's bits: the flags above the gid fall away with it.
         const uint32_t index = (cell + fast.ToLocal) & Choices::IndexMask;
         if (index < fast.Count) [[likely]] {
-            Choices::Draw(canvas, row, fast, fast.Table[index * Choices::Turnings + (cell >> Choices::FlagShift)], x, y);
-        } else {
-            const auto entry = choices.Other(cell);
-            fast = choices.Fast();
-            if (entry)
-                Choices::Draw(canvas, row, fast, *entry, x, y);
+            Choices::Draw(canvas, row, fast, fast.Table[index * Choices::Turnings + (cell >> Choices::FlagShift)], x,
+                          next, y);
+            continue;
         }
-        if constexpr (AddInFloats)
-            x += dx;
+        const auto entry = choices.Other(cell);
+        fast = choices.Fast();
+        if (entry)
+            Choices::Draw(canvas, row, fast, *entry, x, next, y);
     }
 }
 

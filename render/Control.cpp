@@ -141,30 +141,29 @@ inline void DrawTile(Canvas& canvas, const gfx::TAtlasImage* image, const TEdges
 }
 
 // The map control's choices for the shared walk: a tile fills its cell, whatever its own size, and
-// only the mirror and flip bits turn it (bit 29 is ignored). The cell's width and bottom edge are
-// the row's.
+// only the mirror and flip bits turn it (bit 29 is ignored). The cell's right edge is the next
+// cell's x, its bottom edge the row's.
 class TControlChoices {
 public:
     using TFast = TFastTiles;
     struct TRow {
-        float Width;
         float Bottom;
     };
     static constexpr uint32_t Turnings = TurningsPerTile;
     static constexpr int FlagShift = tiled::FlagShift;
     static constexpr uint32_t IndexMask = GIDMask;
 
-    TControlChoices(TTileSource& source, const TTileSources& sources, float width, float bottom)
-        : FSource(source), FSources(sources), FRow{width, bottom}
+    TControlChoices(TTileSource& source, const TTileSources& sources, float bottom)
+        : FSource(source), FSources(sources), FRow{bottom}
     {
     }
     TFast Fast() const { return FSource.Fast; }
     TRow Row() const { return FRow; }
     std::optional<TEdges> Other(uint32_t cell) { return OtherCellEdges(cell, FSource, FSources); }
     template <typename Canvas>
-    static void Draw(Canvas& canvas, const TRow& row, const TFast& fast, const TEdges& e, float x, float y)
+    static void Draw(Canvas& canvas, const TRow& row, const TFast& fast, const TEdges& e, float x, float right, float y)
     {
-        DrawTile(canvas, fast.Image, e, x, y, x + row.Width, row.Bottom);
+        DrawTile(canvas, fast.Image, e, x, y, right, row.Bottom);
     }
 
 private:
@@ -196,7 +195,7 @@ void DrawCells(Canvas& canvas, TTileSource& source, const TTileSources& sources,
         const std::size_t rowLength = std::min(width, cellCount - row * width);
         const auto y = static_cast<float>(static_cast<int32_t>(top));
         const float bottom = y + cellHeight;
-        TControlChoices choices(source, sources, static_cast<float>(tileWidth), bottom);
+        TControlChoices choices(source, sources, bottom);
         if (addInFloats)
             WalkCells<TControlChoices, true>(canvas, choices, rowCells, 1, rowLength, firstLeft, tileWidth, y);
         else

@@ -2,6 +2,7 @@
 
 #include "gfx/QtRaster.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -84,28 +85,48 @@ TMissingTileMarker MissingTileMarker(int32_t width, int32_t height)
     marker.Height = height;
     gfx::TTexelPicture& picture = marker.Picture;
     picture.Width = width;
-    // A fully covered texel for the fill, then the six lines' parts.
+    // A fully covered texel for the fill, then the six lines, a cell each.
     picture.Height = 1 + 6 * height;
     picture.Texels.assign(static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height), 0u);
     picture.Texels[0] = 0xFFFFFFFFu;
-    marker.FillSource = {0, 0, 1, 1};
     // The fill is the cell moved in by half a pixel, its edges rounded to whole pixels.
-    marker.FillPlace = {1, 1, width - 1, height - 1};
+    marker.Fill = {{0, 0, 1, 1}, {1, 1, width - 1, height - 1}};
     const double l = 0.5, t = 0.5, r = width - 0.5, b = height - 0.5;
     const double lines[6][4] = {{l, t, r, t}, {r, t, r, b}, {r, b, l, b}, {l, b, l, t}, {l, t, r, b}, {r, t, l, b}};
     // A cell of one pixel has no diagonals.
     const int count = width > 1 && height > 1 ? 6 : 4;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int top = 1 + i * height;
-        marker.Lines[static_cast<std::size_t>(i)] = {0, top, width, height};
-        if (i >= count)
-            continue;
+        const auto texel = [&](int32_t x, int32_t y) -> uint32_t& {
+            return picture.Texels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        };
         StrokeLine(lines[i][0], lines[i][1], lines[i][2], lines[i][3], [&](int32_t x, int32_t y, uint32_t coverage) {
-            if (x < 0 || y < 0 || x >= width || y >= height)
-                return;
-            picture.Texels[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                coverage << 24 | 0x00FFFFFFu;
+            if (x >= 0 && y >= 0 && x < width && y < height)
+                texel(x, y) = coverage << 24 | 0x00FFFFFFu;
         });
+        // The rows' reach, consecutive rows of the line that reach as far taken together.
+        const std::size_t first = marker.Lines.size();
+        for (int32_t y = 0; y < height; ++y) {
+            int32_t from = width, to = -1;
+            for (int32_t x = 0; x < width; ++x)
+                if (texel(x, y) != 0) {
+                    from = std::min(from, x);
+                    to = x;
+                }
+            if (to < from)
+                continue;
+            const TIntRect row{from, top + y, to - from + 1, 1};
+            if (marker.Lines.size() > first) {
+                TMissingTileMarker::TPiece& last = marker.Lines.back();
+                if (last.Source.Left == row.Left && last.Source.Width == row.Width &&
+                    last.Source.Top + last.Source.Height == row.Top) {
+                    ++last.Source.Height;
+                    ++last.Place.Height;
+                    continue;
+                }
+            }
+            marker.Lines.push_back({row, {from, y, row.Width, 1}});
+        }
     }
     return marker;
 }

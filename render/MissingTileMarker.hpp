@@ -13,22 +13,28 @@
 //   opacity scaling the colour.
 //
 // The mark is a picture of the parts' coverages (white texels whose alpha is the coverage), one
-// part below the other, each drawn with its colour through the canvas's QtSolid effect.
+// line below the other, drawn with the parts' colours through the canvas's QtSolid effect, each
+// line only where it has coverage.
 
 #include "gfx/AtlasImage.hpp"
 #include "tiled/Model.hpp"
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tiled {
 
 struct TMissingTileMarker {
-    // The fill's rectangle in the picture and where it lies from the cell's top-left corner.
-    TIntRect FillSource{};
-    TIntRect FillPlace{};
-    // The six lines, each a cell-sized part of the picture drawn over the whole cell, in order.
-    std::array<TIntRect, 6> Lines{};
+    // A rectangle of the picture and where it is drawn from the cell's top-left corner.
+    struct TPiece {
+        TIntRect Source;
+        TIntRect Place;
+    };
+    // The fill (one texel stretched), in the fill's colour.
+    TPiece Fill{};
+    // The lines' pixels, in the lines' colour and the order they are drawn in: each line as the
+    // rectangles of rows its coverage reaches, rows with the same reach taken together.
+    std::vector<TPiece> Lines;
     gfx::TTexelPicture Picture;
     int32_t Width = 0;
     int32_t Height = 0;

@@ -94,9 +94,9 @@ template <typename Canvas>
                                             static_cast<float>(place.Width), static_cast<float>(place.Height)),
                        gfx::TColorRect::Solid(colour), gfx::TBlendingEffect::QtSolid);
     };
-    part(marker.FillSource, marker.FillPlace, m.FillColour);
-    for (const TIntRect& line : marker.Lines)
-        part(line, {0, 0, marker.Width, marker.Height}, m.LineColour);
+    part(marker.Fill.Source, marker.Fill.Place, m.FillColour);
+    for (const TMissingTileMarker::TPiece& line : marker.Lines)
+        part(line.Source, line.Place, m.LineColour);
 }
 
 template <typename Canvas>
@@ -172,7 +172,7 @@ public:
     // An animated tile, whose entry has no image, is drawn by its frame, out of the common turn; a
     // frame without an image is missing.
     template <typename Canvas>
-    static void Draw(Canvas& canvas, const TRow& row, const TFast& fast, const TPlacedTile& e, float x, float y)
+    static void Draw(Canvas& canvas, const TRow& row, const TFast& fast, const TPlacedTile& e, float x, float, float y)
     {
         if (!row.Run) [[likely]] {
             if (!e.Image) [[unlikely]]

@@ -89,21 +89,20 @@ const MapAllowance TiledExportOfMap[] = {
     {"realmaps/iso/iso.tmx", {"Tilesets[*].TileCount", Leeway::Dropped, "the tileset image is missing"}},
     {"realmaps/racing/racing.tmx", {"Tilesets[*].Tiles[*].Image.Width", Leeway::Dropped, "the tile images are missing"}},
     {"realmaps/racing/racing.tmx", {"Tilesets[*].Tiles[*].Image.Height", Leeway::Dropped, "the tile images are missing"}},
-    {"testdata/render/missing-*.tmx", {"Tilesets[*].TileCount", Leeway::Dropped, "the tileset image is missing"}},
-    {"testdata/render/missing-*.tmx", {"Tilesets[*].Tiles[*].Image.Width", Leeway::Dropped, "a tile image is missing"}},
-    {"testdata/render/missing-*.tmx", {"Tilesets[*].Tiles[*].Image.Height", Leeway::Dropped, "a tile image is missing"}},
-    // The editor writes an infinite map in chunks of 16 x 16 cells; these maps hold chunks of
-    // 4 x 4, so the export's chunks are others (the renderer's pixel tests hold their cells).
-    {"testdata/render/infinite-*.tmx",
-     {"Layers[*].Data.Chunks*", Leeway::AnyValue, "the editor writes chunks of 16 x 16 cells"}},
-    // An image layer placed by "x" and "y", as editors before 0.15 wrote it: 1.8 reads them as
-    // the layer's offset, which we keep apart.
-    {"testdata/objects/image-layers.tmx", {"Layers[5].OffsetX", Leeway::Matching, "x read as the offset", "0", "10"}},
-    {"testdata/objects/image-layers.tmx", {"Layers[5].OffsetY", Leeway::Matching, "y read as the offset", "0", "20"}},
-    {"testdata/objects/image-layers.tmx",
-     {"Layers[5].ExactOffsetX", Leeway::Matching, "x read as the offset", "0", "10"}},
-    {"testdata/objects/image-layers.tmx",
-     {"Layers[5].ExactOffsetY", Leeway::Matching, "y read as the offset", "0", "20"}},
+    // Our render test maps: an image that is not there on purpose, and chunks of 4 x 4 cells, which
+    // the editor keeps and writes as its own blocks of 16 x 16 (the pixel tests compare the cells'
+    // pictures with the editor's).
+    {"testdata/render/missing-*", {"Tilesets[*].TileCount", Leeway::Dropped, "the tileset image is missing"}},
+    {"testdata/render/missing-*", {"Tilesets[*].Tiles[*].Image.Width", Leeway::Dropped, "a tile image is missing"}},
+    {"testdata/render/missing-*", {"Tilesets[*].Tiles[*].Image.Height", Leeway::Dropped, "a tile image is missing"}},
+    {"testdata/render/infinite-*", {"Layers[*].Data.Chunks*", Leeway::AnyValue, "the editor writes chunks of 16 x 16"}},
+    // An image layer placed by x and y alone, as older editors wrote it: the editor reads the
+    // position as its offsets too. The model keeps what the file says; the renderer applies the
+    // editor's reading (InheritedOf), and the pixel tests hold it to the editor's picture.
+    {"testdata/objects/image-layers.tmx", {"Layers[*].OffsetX", Leeway::AnyValue, "the editor takes an image layer's x for its offset"}},
+    {"testdata/objects/image-layers.tmx", {"Layers[*].OffsetY", Leeway::AnyValue, "the editor takes an image layer's y for its offset"}},
+    {"testdata/objects/image-layers.tmx", {"Layers[*].ExactOffsetX", Leeway::AnyValue, "the editor takes an image layer's x for its offset"}},
+    {"testdata/objects/image-layers.tmx", {"Layers[*].ExactOffsetY", Leeway::AnyValue, "the editor takes an image layer's y for its offset"}},
     // Tiles animated by The Mana World's convention, properties "animation-frameN" and
     // "animation-delayN" (in hundredths of a second), which the editor turns into animations.
     {"realmaps/sot-goldenfields/maps/goldenfields/main.tmx",

@@ -21,9 +21,9 @@ int main(int argc, char** argv)
         mktestdata::WriteIslands(root);
         mktestdata::WriteFrontier(root);
         mktestdata::WriteViewerMaps(root);
-        mktestdata::WriteFormat(root);
         mktestdata::WriteRenderMaps(root);
         mktestdata::WriteObjectMaps(root);
+        mktestdata::WriteFormat(root);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mktestdata: %s\n", e.what());
