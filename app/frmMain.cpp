@@ -306,9 +306,9 @@ void TMainFrm::DrawScene()
     }
     if (FShown->LayerVisibility() != FLayerChoices.Overrides())
         FShown->LayerVisibility(FLayerChoices.Overrides());
-    FEngineCanvas->SetView(FView);
+    FShown->View(FView);
+    FShown->TargetSize(ClientWidth, ClientHeight);
     FShown->Render();
-    FEngineCanvas->SetView({});
 }
 
 // The background is the map's own colour where it has one (the window's otherwise), put down

@@ -605,3 +605,54 @@ TEST_F(ControlTest, ShortLayersAndEmptyMapsDrawOnlyTheCellsThereAre)
 }
 
 } // namespace
+
+// Counts the quads the control hands over, drawing nothing.
+class QuadCounter final : public gfx::TCustomCanvas {
+public:
+    bool Initialize() override { return true; }
+    bool BeginScene() override { return true; }
+    void EndScene() override {}
+    void UseImagePx(const gfx::TAtlasImage*, const gfx::TQuad&, int) override {}
+    void TexQuad(const gfx::TQuad&, const gfx::TColorRect&, gfx::TBlendingEffect) override { ++Quads; }
+    void SetView(const gfx::TView&) override {}
+    int Quads = 0;
+};
+
+// 20 x 12 cells of 8 pixels, every one holding a tile. Told the target's size, the control walks
+// only the cells holding a map pixel that a target pixel shows (worked out by hand below); the
+// pictures themselves are view_test's.
+TEST_F(ControlTest, ToldTheTargetsSizeOnlyTheCellsThatCanShowAreWalked)
+{
+    SavePicture(Small, "small.png");
+    const std::string map = scratch.Write(
+        "map.tmx", MapDocument(20, 12, 8, 8, TilesetElement(1, "small.png", Small) +
+                                               LayerElement(std::vector<uint32_t>(20 * 12, 1))));
+    struct Case {
+        gfx::TView view;
+        int32_t width;
+        int32_t height;
+        int quads;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, 240},                // no target told: every cell
+        {{}, 40, 24, 5 * 3},            // map pixels 0..39 x 0..23: columns 0..4, rows 0..2
+        {{-20, -9, 1, 1}, 40, 24, 6 * 4}, // 20..59 x 9..32: columns 2..7, rows 1..4
+        {{0, 0, 2, 1}, 40, 24, 3 * 2},  // 0..19 x 0..11: columns 0..2, rows 0..1
+        {{5, 3, 1, 2}, 40, 24, 9 * 6},  // -10..68 x -6..40: columns 0..8, rows 0..5
+        {{-150, -90, 1, 1}, 40, 24, 2 * 1}, // 150..189 x 90..113: columns 18..19, row 11
+        {{1000, 0, 1, 1}, 40, 24, 0},   // the map lies right of the target
+    };
+    for (const Case& c : cases) {
+        gfxtest::SoftwareTarget images(8, 8);
+        QuadCounter counter;
+        tiled::TTiledMapControl control(*images.Device, counter);
+        control.AssetRoot(scratch.Path().string());
+        control.LoadFromFile(map);
+        control.View(c.view);
+        control.TargetSize(c.width, c.height);
+        control.Render();
+        EXPECT_EQ(counter.Quads, c.quads) << "view from (" << c.view.OriginX << ", " << c.view.OriginY << ") at "
+                                          << c.view.ZoomNum << "/" << c.view.ZoomDen << ", target " << c.width << " x "
+                                          << c.height;
+    }
+}
