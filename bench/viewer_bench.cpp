@@ -11,18 +11,32 @@
 // over whole runs. RunningViewer runs the
 // real message loop (1 ms window timer, a paint each time) for a while and reports frames per
 // second and the process's CPU use, with the map loaded and without.
+//
+// ViewedMap draws a big map, 2,000 x 2,000 cells of 16 pixels, written into a scratch folder at
+// the start (one tile layer, a block of 20 x 20 cells of an animated tile at its centre), through
+// views panned and zoomed by the window's own handlers, in both modes (the map control, and
+// "Draw as Tiled"), beside the desert map at 1:1: CPU per frame ("cpu_ms") and per visible cell
+// ("cpu_ns_per_cell", the cells of the map the window shows).
 
 #include "app/Application.hpp"
 #include "app/MessageService.hpp"
 #include "app/ViewerParts.hpp"
 #include "app/frmMain.hpp"
+#include "bench/BenchMaps.hpp"
+#include "testsupport/Folders.hpp"
+#include "testsupport/Surfaces.hpp"
+#include "testsupport/XmlWriter.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,7 +88,7 @@ struct PaintTimes {
 // The viewer as main() builds it, in the current folder, its paint handler wrapped to time it.
 class ViewerSession {
 public:
-    explicit ViewerSession(bool loadMap)
+    explicit ViewerSession(bool loadMap, const std::string& openedMap = {})
     {
         FApplication.Start(FForm);
         if (FApplication.Terminated() || !FMessages.Shown.empty())
@@ -84,6 +98,11 @@ public:
             FForm.Click(FForm.Button2);
             if (!FMessages.Shown.empty())
                 throw std::runtime_error("Load Map failed: " + Messages());
+        }
+        if (!openedMap.empty()) {
+            FForm.OpenMap(openedMap);
+            if (!FMessages.Shown.empty())
+                throw std::runtime_error("the map did not open: " + Messages());
         }
     }
     ~ViewerSession() { FApplication.Finish(FForm); }
@@ -163,6 +182,134 @@ void RunningViewer(benchmark::State& state)
     state.SetLabel(state.range(0) ? "desert map" : "no map");
 }
 BENCHMARK(RunningViewer)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+constexpr int BigMapCells = 2000;
+constexpr int BigTile = 16;
+
+// The big map and its tileset image, written once into a scratch folder that goes with the
+// process: 63 still tiles in runs as a painted map has them, and tile 0, animated over tiles 1,
+// 2 and 3, in the block of 20 x 20 cells from (990, 990).
+const std::string& BigMap()
+{
+    static const std::unique_ptr<testsupport::ScratchDir> folder = [] {
+        auto dir = std::make_unique<testsupport::ScratchDir>();
+        std::vector<uint32_t> cells = benchmaps::MakeLayerCells(0, BigMapCells, BigMapCells);
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const auto column = static_cast<int>(k % BigMapCells);
+            const auto row = static_cast<int>(k / BigMapCells);
+            const bool animated = column >= 990 && column < 1010 && row >= 990 && row < 1010;
+            cells[k] = animated ? 1u : (cells[k] & 0xE0000000u) | (2 + (cells[k] & 0x1FFFFFFFu) % 63);
+        }
+        testsupport::XmlWriter xml;
+        xml.Open("map", {{"version", "1.8"}, {"orientation", "orthogonal"}, {"renderorder", "right-down"},
+                         {"width", BigMapCells}, {"height", BigMapCells}, {"tilewidth", BigTile},
+                         {"tileheight", BigTile}, {"infinite", 0}, {"nextlayerid", 2}, {"nextobjectid", 1}});
+        xml.Open("tileset", {{"firstgid", 1}, {"name", "ground"}, {"tilewidth", BigTile}, {"tileheight", BigTile},
+                             {"tilecount", 64}, {"columns", 8}});
+        xml.Leaf("image", {{"source", "ground.png"}, {"width", 8 * BigTile}, {"height", 8 * BigTile}});
+        xml.Open("tile", {{"id", 0}});
+        xml.Open("animation");
+        for (int frame = 1; frame <= 3; ++frame)
+            xml.Leaf("frame", {{"tileid", frame}, {"duration", 100}});
+        xml.Close();
+        xml.Close();
+        xml.Close();
+        xml.Open("layer", {{"id", 1}, {"name", "Ground"}, {"width", BigMapCells}, {"height", BigMapCells}});
+        xml.Data(testsupport::Grid(BigMapCells, BigMapCells, std::move(cells)), testsupport::Encoding::Base64Zlib,
+                 testsupport::DefaultCompression);
+        xml.Close();
+        xml.Close();
+        std::ofstream(dir->Path() / "big.tmx", std::ios::binary) << xml.Text();
+        // Every tile a colour of its own, its texels varied, a few translucent.
+        gfx::SurfacePtr image = testsupport::MakeSurface(8 * BigTile, 8 * BigTile);
+        for (int y = 0; y < 8 * BigTile; ++y)
+            for (int x = 0; x < 8 * BigTile; ++x) {
+                const auto tile = static_cast<uint32_t>(y / BigTile * 8 + x / BigTile);
+                const uint32_t alpha = (x + y) % 29 == 0 ? 0u : 0xFFu;
+                testsupport::PixelRef(image.get(), x, y) =
+                    alpha << 24 | (tile * 37 % 256) << 16 | static_cast<uint32_t>(x * 7 % 256) << 8 |
+                    static_cast<uint32_t>(y * 11 % 256);
+            }
+        testsupport::SavePng(image.get(), (dir->Path() / "ground.png").string());
+        return dir;
+    }();
+    static const std::string file = (folder->Path() / "big.tmx").string();
+    return file;
+}
+
+// The map's cells the window shows through its view: those that hold one of its pixels.
+int64_t VisibleCells(const app::TMainFrm& form, int64_t cellsAcross, int64_t cellsDown, int64_t tile)
+{
+    const gfx::TView& v = form.View();
+    const auto span = [&](int64_t origin, int64_t size, int64_t cells) {
+        const int64_t first = gfx::FloorDiv(gfx::FloorDiv((0 - origin) * v.ZoomDen, v.ZoomNum), tile);
+        const int64_t last = gfx::FloorDiv(gfx::FloorDiv((size - 1 - origin) * v.ZoomDen, v.ZoomNum), tile);
+        return std::max<int64_t>(0, std::min(last, cells - 1) - std::max<int64_t>(first, 0) + 1);
+    };
+    return span(v.OriginX, form.ClientWidth, cellsAcross) * span(v.OriginY, form.ClientHeight, cellsDown);
+}
+
+struct ViewCase {
+    const char* Label;
+    bool Big;      // the big map, or the desert map
+    bool AsTiled;  // "Draw as Tiled"
+    bool Centred;  // the map's centre (the animated block) under the window's, or its corner at the origin
+    int WheelSteps; // from 1:1, about the window's centre
+};
+
+const ViewCase ViewCases[] = {
+    {"desert, 1:1, map control", false, false, false, 0},
+    {"desert, 1:1, as Tiled", false, true, false, 0},
+    {"big, corner, 1:1, map control", true, false, false, 0},
+    {"big, corner, 1:1, as Tiled (no animation in view)", true, true, false, 0},
+    {"big, centre, 1:1, map control", true, false, true, 0},
+    {"big, centre, 1:1, as Tiled (animated block in view)", true, true, true, 0},
+    {"big, centre, 2:1, map control", true, false, true, 1},
+    {"big, centre, 2:1, as Tiled", true, true, true, 1},
+    {"big, centre, 1:2, map control", true, false, true, -1},
+    {"big, centre, 1:2, as Tiled", true, true, true, -1},
+    {"big, centre, 1:4, map control", true, false, true, -2},
+    {"big, centre, 1:4, as Tiled", true, true, true, -2},
+    {"big, centre, 1:8, map control", true, false, true, -3},
+    {"big, centre, 1:8, as Tiled", true, true, true, -3},
+};
+
+void ViewedMap(benchmark::State& state)
+{
+    const ViewCase& c = ViewCases[state.range(0)];
+    ViewerSession viewer(!c.Big, c.Big ? BigMap() : std::string());
+    app::TMainFrm& form = viewer.Form();
+    if (c.AsTiled) {
+        form.DrawAsTiled.Checked = true;
+        form.DrawAsTiled.OnChange();
+        if (!form.ReloadError().empty())
+            throw std::runtime_error("Draw as Tiled failed: " + form.ReloadError());
+    }
+    const int centreX = form.ClientWidth / 2;
+    const int centreY = form.ClientHeight / 2;
+    if (c.Centred) {
+        const int middle = BigMapCells * BigTile / 2;
+        form.OnMouseDown(0, 0);
+        form.OnMouseMove(centreX - middle, centreY - middle);
+    }
+    if (c.WheelSteps != 0)
+        form.OnMouseWheel(centreX, centreY, c.WheelSteps);
+    const tiled::TTiledMap& map = form.ShownControl()->Map();
+    const int64_t cells = VisibleCells(form, map.Width(), map.Height(), map.TileWidth());
+    form.Repaint(); // the first frame makes what later ones reuse
+    viewer.Times.Reset();
+    const double cpuStart = ThreadCpuSeconds();
+    for (auto _ : state)
+        form.Repaint();
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+    const double frames = viewer.Times.Paints;
+    state.counters["cpu_ms"] = 1000.0 * cpu / frames;
+    state.counters["draw_ms"] = 1000.0 * viewer.Times.Draw / frames;
+    state.counters["cells"] = static_cast<double>(cells);
+    state.counters["cpu_ns_per_cell"] = 1e9 * cpu / frames / static_cast<double>(cells);
+    state.SetLabel(c.Label);
+}
+BENCHMARK(ViewedMap)->DenseRange(0, static_cast<int>(std::size(ViewCases)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
