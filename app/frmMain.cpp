@@ -359,10 +359,12 @@ void TMainFrm::Hover(int x, int y)
 // orientation; otherwise to the control's map pixels, laid out orthogonally as it draws them.
 const std::string& TMainFrm::HoverText()
 {
-    THoverKey key{FHoverX, FHoverY, FView, FShown, FRenderer.get(), FShowGeneration, FLayerChoices.Overrides()};
-    if (key == FHoverKey)
+    // Asked every frame: the key is compared in place, and copied only when it changed.
+    if (FHoverKey.X == FHoverX && FHoverKey.Y == FHoverY && FHoverKey.View == FView && FHoverKey.Shown == FShown &&
+        FHoverKey.Renderer == FRenderer.get() && FHoverKey.Generation == FShowGeneration &&
+        FHoverKey.Overrides == FLayerChoices.Overrides())
         return FHoverText;
-    FHoverKey = std::move(key);
+    FHoverKey = {FHoverX, FHoverY, FView, FShown, FRenderer.get(), FShowGeneration, FLayerChoices.Overrides()};
     FHoverText.clear();
     if (FHoverX < 0 || !FShown || !FShown->Map().Active())
         return FHoverText;

@@ -127,7 +127,6 @@ private:
         const void* Renderer = nullptr;
         uint64_t Generation = 0;
         tiled::TLayerVisibility Overrides;
-        friend bool operator==(const THoverKey&, const THoverKey&) = default;
     };
     THoverKey FHoverKey;
     std::string FHoverText;

@@ -186,12 +186,12 @@ BENCHMARK(RunningViewer)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond
 constexpr int BigMapCells = 2000;
 constexpr int BigTile = 16;
 
-// The big map and its tileset image, written once into a scratch folder that goes with the
-// process: 63 still tiles in runs as a painted map has them, and tile 0, animated over tiles 1,
-// 2 and 3, in the block of 20 x 20 cells from (990, 990).
-const std::string& BigMap()
+// The big map and its tileset image, written into a scratch folder that goes with the process: 63
+// still tiles in runs as a painted map has them, and tile 0, animated over tiles 1, 2 and 3 where
+// `animated`, in the block of 20 x 20 cells from (990, 990).
+std::unique_ptr<testsupport::ScratchDir> WriteBigMap(bool animated)
 {
-    static const std::unique_ptr<testsupport::ScratchDir> folder = [] {
+    {
         auto dir = std::make_unique<testsupport::ScratchDir>();
         std::vector<uint32_t> cells = benchmaps::MakeLayerCells(0, BigMapCells, BigMapCells);
         for (std::size_t k = 0; k < cells.size(); ++k) {
@@ -207,12 +207,14 @@ const std::string& BigMap()
         xml.Open("tileset", {{"firstgid", 1}, {"name", "ground"}, {"tilewidth", BigTile}, {"tileheight", BigTile},
                              {"tilecount", 64}, {"columns", 8}});
         xml.Leaf("image", {{"source", "ground.png"}, {"width", 8 * BigTile}, {"height", 8 * BigTile}});
-        xml.Open("tile", {{"id", 0}});
-        xml.Open("animation");
-        for (int frame = 1; frame <= 3; ++frame)
-            xml.Leaf("frame", {{"tileid", frame}, {"duration", 100}});
-        xml.Close();
-        xml.Close();
+        if (animated) {
+            xml.Open("tile", {{"id", 0}});
+            xml.Open("animation");
+            for (int frame = 1; frame <= 3; ++frame)
+                xml.Leaf("frame", {{"tileid", frame}, {"duration", 100}});
+            xml.Close();
+            xml.Close();
+        }
         xml.Close();
         xml.Open("layer", {{"id", 1}, {"name", "Ground"}, {"width", BigMapCells}, {"height", BigMapCells}});
         xml.Data(testsupport::Grid(BigMapCells, BigMapCells, std::move(cells)), testsupport::Encoding::Base64Zlib,
@@ -232,9 +234,16 @@ const std::string& BigMap()
             }
         testsupport::SavePng(image.get(), (dir->Path() / "ground.png").string());
         return dir;
-    }();
-    static const std::string file = (folder->Path() / "big.tmx").string();
-    return file;
+    }
+}
+
+// `animated`: tile 0 plays; otherwise the same map with tile 0 still, to show what animations cost.
+const std::string& BigMap(bool animated)
+{
+    static const std::unique_ptr<testsupport::ScratchDir> folders[] = {WriteBigMap(false), WriteBigMap(true)};
+    static const std::string files[] = {(folders[0]->Path() / "big.tmx").string(),
+                                        (folders[1]->Path() / "big.tmx").string()};
+    return files[animated ? 1 : 0];
 }
 
 // The map's cells the window shows through its view: those that hold one of its pixels.
@@ -252,32 +261,35 @@ int64_t VisibleCells(const app::TMainFrm& form, int64_t cellsAcross, int64_t cel
 struct ViewCase {
     const char* Label;
     bool Big;      // the big map, or the desert map
+    bool Animated; // the big map with its animated tile, or without
     bool AsTiled;  // "Draw as Tiled"
     bool Centred;  // the map's centre (the animated block) under the window's, or its corner at the origin
     int WheelSteps; // from 1:1, about the window's centre
 };
 
 const ViewCase ViewCases[] = {
-    {"desert, 1:1, map control", false, false, false, 0},
-    {"desert, 1:1, as Tiled", false, true, false, 0},
-    {"big, corner, 1:1, map control", true, false, false, 0},
-    {"big, corner, 1:1, as Tiled (no animation in view)", true, true, false, 0},
-    {"big, centre, 1:1, map control", true, false, true, 0},
-    {"big, centre, 1:1, as Tiled (animated block in view)", true, true, true, 0},
-    {"big, centre, 2:1, map control", true, false, true, 1},
-    {"big, centre, 2:1, as Tiled", true, true, true, 1},
-    {"big, centre, 1:2, map control", true, false, true, -1},
-    {"big, centre, 1:2, as Tiled", true, true, true, -1},
-    {"big, centre, 1:4, map control", true, false, true, -2},
-    {"big, centre, 1:4, as Tiled", true, true, true, -2},
-    {"big, centre, 1:8, map control", true, false, true, -3},
-    {"big, centre, 1:8, as Tiled", true, true, true, -3},
+    {"desert, 1:1, map control", false, false, false, false, 0},
+    {"desert, 1:1, as Tiled", false, false, true, false, 0},
+    {"big, corner, 1:1, map control", true, true, false, false, 0},
+    {"big, corner, 1:1, as Tiled (no animation in view)", true, true, true, false, 0},
+    {"big without animations, corner, 1:1, as Tiled", true, false, true, false, 0},
+    {"big, centre, 1:1, map control", true, true, false, true, 0},
+    {"big, centre, 1:1, as Tiled (animated block in view)", true, true, true, true, 0},
+    {"big without animations, centre, 1:1, as Tiled", true, false, true, true, 0},
+    {"big, centre, 2:1, map control", true, true, false, true, 1},
+    {"big, centre, 2:1, as Tiled", true, true, true, true, 1},
+    {"big, centre, 1:2, map control", true, true, false, true, -1},
+    {"big, centre, 1:2, as Tiled", true, true, true, true, -1},
+    {"big, centre, 1:4, map control", true, true, false, true, -2},
+    {"big, centre, 1:4, as Tiled", true, true, true, true, -2},
+    {"big, centre, 1:8, map control", true, true, false, true, -3},
+    {"big, centre, 1:8, as Tiled", true, true, true, true, -3},
 };
 
 void ViewedMap(benchmark::State& state)
 {
     const ViewCase& c = ViewCases[state.range(0)];
-    ViewerSession viewer(!c.Big, c.Big ? BigMap() : std::string());
+    ViewerSession viewer(!c.Big, c.Big ? BigMap(c.Animated) : std::string());
     app::TMainFrm& form = viewer.Form();
     if (c.AsTiled) {
         form.DrawAsTiled.Checked = true;
