@@ -16,7 +16,9 @@
 // the start (one tile layer, a block of 20 x 20 cells of an animated tile at its centre), through
 // views panned and zoomed by the window's own handlers, in both modes (the map control, and
 // "Draw as Tiled"), beside the desert map at 1:1: CPU per frame ("cpu_ms") and per visible cell
-// ("cpu_ns_per_cell", the cells of the map the window shows).
+// ("cpu_ns_per_cell", the cells of the map the window shows). With --count-frames=N alone it sets
+// up ViewedMap's case N and paints a few frames for callgrind to count instead
+// (bench/callgrind_viewer.sh).
 
 #include "app/Application.hpp"
 #include "app/MessageService.hpp"
@@ -34,11 +36,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -286,11 +291,9 @@ const ViewCase ViewCases[] = {
     {"big, centre, 1:8, as Tiled", true, true, true, true, -3},
 };
 
-void ViewedMap(benchmark::State& state)
+// Sets the window up as case `c` asks and returns the cells it shows.
+int64_t ShowCase(app::TMainFrm& form, const ViewCase& c)
 {
-    const ViewCase& c = ViewCases[state.range(0)];
-    ViewerSession viewer(!c.Big, c.Big ? BigMap(c.Animated) : std::string());
-    app::TMainFrm& form = viewer.Form();
     if (c.AsTiled) {
         form.DrawAsTiled.Checked = true;
         form.DrawAsTiled.OnChange();
@@ -307,7 +310,15 @@ void ViewedMap(benchmark::State& state)
     if (c.WheelSteps != 0)
         form.OnMouseWheel(centreX, centreY, c.WheelSteps);
     const tiled::TTiledMap& map = form.ShownControl()->Map();
-    const int64_t cells = VisibleCells(form, map.Width(), map.Height(), map.TileWidth());
+    return VisibleCells(form, map.Width(), map.Height(), map.TileWidth());
+}
+
+void ViewedMap(benchmark::State& state)
+{
+    const ViewCase& c = ViewCases[state.range(0)];
+    ViewerSession viewer(!c.Big, c.Big ? BigMap(c.Animated) : std::string());
+    app::TMainFrm& form = viewer.Form();
+    const int64_t cells = ShowCase(form, c);
     form.Repaint(); // the first frame makes what later ones reuse
     viewer.Times.Reset();
     const double cpuStart = ThreadCpuSeconds();
@@ -323,6 +334,45 @@ void ViewedMap(benchmark::State& state)
 }
 BENCHMARK(ViewedMap)->DenseRange(0, static_cast<int>(std::size(ViewCases)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The frames that callgrind counts (bench/callgrind_viewer.sh toggles its collection on here).
+[[gnu::noinline]] void PaintCountedFrames(app::TMainFrm& form, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        form.Repaint();
+}
+
+// ViewedMap's case `index` set up and warmed by three frames, then `CountedFrames` painted in
+// PaintCountedFrames; prints the case's label and its visible cells.
+constexpr int CountedFrames = 10;
+int CountFrames(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(ViewCases))) {
+        std::fprintf(stderr, "viewer_bench: no case %d\n", index);
+        return 2;
+    }
+    const ViewCase& c = ViewCases[index];
+    ViewerSession viewer(!c.Big, c.Big ? BigMap(c.Animated) : std::string());
+    const int64_t cells = ShowCase(viewer.Form(), c);
+    for (int i = 0; i < 3; ++i)
+        viewer.Form().Repaint();
+    PaintCountedFrames(viewer.Form(), CountedFrames);
+    std::printf("%s\t%lld\t%d\n", c.Label, static_cast<long long>(cells), CountedFrames);
+    return 0;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+// --count-frames=N runs case N of ViewedMap for callgrind (CountFrames); anything else is the
+// benchmark's.
+int main(int argc, char** argv)
+{
+    constexpr std::string_view CountFlag = "--count-frames=";
+    if (argc == 2 && std::string_view(argv[1]).starts_with(CountFlag))
+        return CountFrames(std::atoi(argv[1] + CountFlag.size()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
