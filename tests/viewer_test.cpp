@@ -4,6 +4,7 @@
 #include "app/frmMain.hpp"
 #include "gfx/Canvas.hpp"
 #include "gfx/Device.hpp"
+#include "tests/SetFrameClock.hpp"
 #include "testsupport/ExpectError.hpp"
 #include "testsupport/Folders.hpp"
 #include "testsupport/Surfaces.hpp"
@@ -174,16 +175,6 @@ private:
     Log& FLog;
 };
 
-// A clock the test sets.
-class SetClock final : public app::TFrameClock {
-public:
-    explicit SetClock(int64_t& now) : FNow(now) {}
-    int64_t Milliseconds() override { return FNow; }
-
-private:
-    int64_t& FNow;
-};
-
 class RecordingParts final : public app::TViewerParts {
 public:
     std::unique_ptr<app::TGraphicsBridge> CreateBridge(SDL_Window* window) override
@@ -204,7 +195,7 @@ public:
         Timer = timer.get();
         return timer;
     }
-    std::unique_ptr<app::TFrameClock> CreateFrameClock() override { return std::make_unique<SetClock>(Now); }
+    std::unique_ptr<app::TFrameClock> CreateFrameClock() override { return std::make_unique<apptest::SetFrameClock>(Now); }
 
     Log Events;
     Behaviour Behave;

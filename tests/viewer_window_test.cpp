@@ -12,6 +12,7 @@
 #include "app/ViewerParts.hpp"
 #include "app/frmMain.hpp"
 #include "tests/ExactPixels.hpp"
+#include "tests/SetFrameClock.hpp"
 #include "testsupport/Folders.hpp"
 #include "tiled/Map.hpp"
 
@@ -97,31 +98,14 @@ exact::Picture Expected(const exact::Picture& map, const gfx::TView& view, int w
     return window;
 }
 
-gfx::TView View(int32_t x, int32_t y, int32_t num, int32_t den)
-{
-    gfx::TView view;
-    view.OriginX = x;
-    view.OriginY = y;
-    view.ZoomNum = num;
-    view.ZoomDen = den;
-    return view;
-}
-
 // The real parts, but the frame clock is the test's: animations show the time it sets.
 class ClockedParts final : public app::TViewerParts {
 public:
-    std::unique_ptr<app::TFrameClock> CreateFrameClock() override { return std::make_unique<Clock>(Now); }
+    std::unique_ptr<app::TFrameClock> CreateFrameClock() override
+    {
+        return std::make_unique<apptest::SetFrameClock>(Now);
+    }
     int64_t Now = 0;
-
-private:
-    class Clock final : public app::TFrameClock {
-    public:
-        explicit Clock(int64_t& now) : FNow(now) {}
-        int64_t Milliseconds() override { return FNow; }
-
-    private:
-        int64_t& FNow;
-    };
 };
 
 class ViewerWindowTest : public ::testing::Test {
@@ -236,44 +220,44 @@ TEST_F(ViewerWindowTest, DragsWheelStepsKeysAndResizesMoveAndZoomThePictureExact
     TypePath(map.File);
     Pump(200);
     ASSERT_EQ(FForm.ShownFile(), map.File);
-    ExpectShows(map, View(0, 0, 1, 1), "typing the path");
+    ExpectShows(map, gfx::TView{0, 0, 1, 1}, "typing the path");
 
     MoveTo(400, 300);
     Xdotool("mousedown 1");
     MoveTo(420, 290);
     MoveTo(437, 281);
     Xdotool("mouseup 1");
-    ExpectShows(map, View(37, -19, 1, 1), "a drag by (37, -19)");
+    ExpectShows(map, gfx::TView{37, -19, 1, 1}, "a drag by (37, -19)");
 
     // Picture pixel (263, 219) under (300, 200) becomes 526 and 438 target pixels from the origin.
     MoveTo(300, 200);
     Xdotool("click 4");
-    ExpectShows(map, View(-226, -238, 2, 1), "a wheel step in at (300, 200)");
+    ExpectShows(map, gfx::TView{-226, -238, 2, 1}, "a wheel step in at (300, 200)");
 
     // At (500, 400): picture pixel (363, 319), at 1/2 181 and 159 target pixels from the origin.
     MoveTo(500, 400);
     Xdotool("click 5");
     Xdotool("click 5");
-    ExpectShows(map, View(319, 241, 1, 2), "two wheel steps out at (500, 400)");
+    ExpectShows(map, gfx::TView{319, 241, 1, 2}, "two wheel steps out at (500, 400)");
 
     // A tile is 8 target pixels at 1/2; the view moves right and down, the picture left and up.
     Key("Right");
     Key("Down");
-    ExpectShows(map, View(311, 233, 1, 2), "the arrow keys");
+    ExpectShows(map, gfx::TView{311, 233, 1, 2}, "the arrow keys");
 
     // 640 x 480 fits 1080 x 715 at 1, not at 2: centred at ((1080 - 640) / 2, (715 - 480) / 2).
     Key("f");
-    ExpectShows(map, View(220, 117, 1, 1), "F");
+    ExpectShows(map, gfx::TView{220, 117, 1, 1}, "F");
     Key("1");
-    ExpectShows(map, View(0, 0, 1, 1), "1");
+    ExpectShows(map, gfx::TView{0, 0, 1, 1}, "1");
 
     Xdotool("windowsize --sync " + FWindowId + " 800 600");
     Pump(300);
     ASSERT_EQ(FForm.ClientWidth, 800);
     ASSERT_EQ(FForm.ClientHeight, 600);
-    ExpectShows(map, View(0, 0, 1, 1), "a resize");
+    ExpectShows(map, gfx::TView{0, 0, 1, 1}, "a resize");
     Key("f");
-    ExpectShows(map, View(80, 60, 1, 1), "F in the resized window");
+    ExpectShows(map, gfx::TView{80, 60, 1, 1}, "F in the resized window");
     EXPECT_TRUE(FMessages.Shown.empty());
 }
 
@@ -282,14 +266,14 @@ TEST_F(ViewerWindowTest, ADroppedMapIsShownABadOneLeavesThePixelsAndTellsWhy)
     const TMapFixture first = WriteMap(FDir.Path() / "one", "first", 0);
     const TMapFixture second = WriteMap(FDir.Path() / "two", "second", 5);
     TypePath(first.File);
-    ExpectShows(first, View(0, 0, 1, 1), "typing the path");
+    ExpectShows(first, gfx::TView{0, 0, 1, 1}, "typing the path");
 
     SDL_Event drop{};
     drop.type = SDL_DROPFILE;
     drop.drop.file = SDL_strdup(second.File.c_str());
     drop.drop.windowID = SDL_GetWindowID(FForm.Handle());
     SDL_PushEvent(&drop);
-    ExpectShows(second, View(0, 0, 1, 1), "dropping the second map");
+    ExpectShows(second, gfx::TView{0, 0, 1, 1}, "dropping the second map");
 
     const std::string bad = FDir.Write("bad.tmx", "<map width=\"3\"");
     TypePath(bad);
@@ -300,7 +284,7 @@ TEST_F(ViewerWindowTest, ADroppedMapIsShownABadOneLeavesThePixelsAndTellsWhy)
         readersWords = e.what();
     }
     EXPECT_EQ(FMessages.Shown, std::vector<std::string>{readersWords});
-    ExpectShows(second, View(0, 0, 1, 1), "a bad map typed");
+    ExpectShows(second, gfx::TView{0, 0, 1, 1}, "a bad map typed");
     EXPECT_EQ(FForm.ShownFile(), second.File);
 }
 
@@ -309,12 +293,12 @@ TEST_F(ViewerWindowTest, RewritingTheTilesetImageChangesTheWindowWithinASecond)
     const std::filesystem::path folder = FDir.Path() / "maps";
     const TMapFixture map = WriteMap(folder, "field", 3);
     TypePath(map.File);
-    ExpectShows(map, View(0, 0, 1, 1), "typing the path");
+    ExpectShows(map, gfx::TView{0, 0, 1, 1}, "typing the path");
 
     // Written beside and moved over the old one, as image editors save.
     const TMapFixture changed = WriteMap(FDir.Path() / "next", "field", 3, true);
     std::filesystem::rename(FDir.Path() / "next/field.png", folder / "field.png");
-    const exact::Difference d = WaitFor(Expected(changed.Picture, View(0, 0, 1, 1), FForm.ClientWidth, FForm.ClientHeight), 1000);
+    const exact::Difference d = WaitFor(Expected(changed.Picture, gfx::TView{0, 0, 1, 1}, FForm.ClientWidth, FForm.ClientHeight), 1000);
     EXPECT_EQ(d.Count, 0) << d.First;
 }
 
@@ -365,7 +349,7 @@ TEST_F(ViewerWindowTest, AnimatedTilesDrawnAsTiledShowEachFrameAtItsTimeOnTheWin
     for (const Step& step : {Step{0, 1}, Step{100, 1}, Step{101, 2}, Step{150, 2}, Step{200, 2}, Step{201, 1},
                              Step{1150, 2}}) {
         FParts.Now = 7000 + step.time;
-        ExpectShows(pictureAt(step.tile), View(0, 0, 1, 1), ("at " + std::to_string(step.time) + " ms").c_str());
+        ExpectShows(pictureAt(step.tile), gfx::TView{0, 0, 1, 1}, ("at " + std::to_string(step.time) + " ms").c_str());
         EXPECT_EQ(FForm.AnimationTime(), step.time);
     }
     EXPECT_TRUE(FMessages.Shown.empty());
