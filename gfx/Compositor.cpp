@@ -154,45 +154,35 @@ using TRowFour = int (*)(const uint32_t* texel, int step, uint32_t* row, int cou
 
 #if defined(__SSE2__)
 // Four texels of a pixmap (no constant alpha) over four opaque target pixels with Qt's arithmetic
-// (QtRaster.hpp), in 16- and 32-bit lanes: each texel premultiplied to 8 bits and widened, the
-// target's channel widened (an opaque pixel's premultiplied channel is its own) and multiplied by
-// 65535 less the texel's widened alpha, the product divided by 65535 as Qt rounds it, the sum
-// narrowed to 8 bits. The result is opaque.
+// (QtRaster.hpp), eight channels at a time in 16-bit lanes. Over an opaque pixel Qt's 16-bit chain
+// (texel premultiplied to 8 bits and widened, the target's channel widened and multiplied by 65535
+// less the texel's widened alpha, divided by 65535 as Qt rounds it, the sum narrowed to 8 bits)
+// comes to the texel's premultiplied channel plus the target's times 255 less the texel's alpha
+// divided by 255, rounded to nearest, for every texel and target channel (all 2^24 cases
+// compared); the sum never passes 255. The result is opaque.
 inline __m128i QtPixmapOverOpaque4(__m128i s, __m128i t)
 {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i half8 = _mm_set1_epi16(0x80);
-    const __m128i half16 = _mm_set1_epi32(0x8000);
-    const __m128i half257 = _mm_set1_epi32(0x80);
-    const auto twoPixels = [&](__m128i s8, __m128i t16) {
-        // s8: two texels' channels in 16-bit lanes; t16: two target pixels' channels x 257.
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i full = _mm_set1_epi16(0xFF);
+    const auto twoPixels = [&](__m128i s8, __m128i t8) {
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s8, 0xFF), 0xFF);
         const __m128i m = _mm_mullo_epi16(s8, a);
-        __m128i p = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), half8), 8);
-        p = _mm_or_si128(_mm_andnot_si128(alphaLanes, p), _mm_and_si128(alphaLanes, s8));
-        const __m128i s16 = _mm_or_si128(_mm_slli_epi16(p, 8), p);
-        const __m128i through = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF), _mm_set1_epi16(-1));
-        const __m128i lo = _mm_mullo_epi16(t16, through);
-        const __m128i hi = _mm_mulhi_epu16(t16, through);
-        const auto channels = [&](__m128i x, __m128i own) {
-            const __m128i y = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_srli_epi32(x, 16)), half16), 16);
-            const __m128i sum = _mm_add_epi32(own, y);
-            const __m128i rounded = _mm_add_epi32(sum, half257);
-            return _mm_srli_epi32(_mm_sub_epi32(rounded, _mm_srli_epi32(rounded, 8)), 8);
-        };
-        const __m128i first = channels(_mm_unpacklo_epi16(lo, hi), _mm_unpacklo_epi16(s16, zero));
-        const __m128i second = channels(_mm_unpackhi_epi16(lo, hi), _mm_unpackhi_epi16(s16, zero));
-        return _mm_packs_epi32(first, second);
+        const __m128i p = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), half), 8);
+        const __m128i k = _mm_add_epi16(_mm_mullo_epi16(t8, _mm_sub_epi16(full, a)), half);
+        return _mm_add_epi16(p, _mm_srli_epi16(_mm_add_epi16(k, _mm_srli_epi16(k, 8)), 8));
     };
-    const __m128i low = twoPixels(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, t));
-    const __m128i high = twoPixels(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, t));
-    return _mm_packus_epi16(low, high);
+    const __m128i low = twoPixels(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero));
+    const __m128i high = twoPixels(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero));
+    return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-// A row of a pixmap's texels (read backwards when `step` is -1) over target pixels, four at a time
-// while the target pixels are opaque (always, for a target without alpha): opaque texels copied,
-// empty ones leaving the pixels as they are. Returns how many pixels it did.
+// A row of a pixmap's texels (read backwards when `step` is -1) over target pixels, four at a time:
+// opaque texels copied; over four opaque pixels (always, for a target without alpha) empty texels
+// leave them as they are and translucent ones are blended together; over four empty pixels
+// translucent texels are looked up (qt::PixmapOverEmpty); of four pixels of both kinds or
+// translucent ones, the opaque ones are blended together and the others one at a time. Returns
+// how many pixels it did.
 template <bool TargetHasAlpha>
 int QtPixmapRowFour(const uint32_t* texel, int step, uint32_t* row, int count)
 {
@@ -202,17 +192,53 @@ int QtPixmapRowFour(const uint32_t* texel, int step, uint32_t* row, int count)
         const __m128i s = step > 0 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel))
                                    : _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texel - 3)), 0x1B);
         __m128i* target = reinterpret_cast<__m128i*>(row + done);
-        __m128i t = _mm_loadu_si128(target);
-        if (TargetHasAlpha) {
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, alphaMask), alphaMask)) != 0xFFFF)
-                break;
-        } else {
-            t = _mm_or_si128(t, alphaMask);
-        }
         const __m128i alphas = _mm_and_si128(s, alphaMask);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
             _mm_storeu_si128(target, s);
             continue;
+        }
+        __m128i t = _mm_loadu_si128(target);
+        if (TargetHasAlpha) {
+            const __m128i targetAlphas = _mm_and_si128(t, alphaMask);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(targetAlphas, _mm_setzero_si128())) == 0xFFFF) {
+                // Over empty pixels: opaque texels copied, empty ones empty, translucent ones looked up.
+                const __m128i opaqueTexels = _mm_cmpeq_epi32(alphas, alphaMask);
+                const __m128i emptyTexels = _mm_cmpeq_epi32(alphas, _mm_setzero_si128());
+                const int translucent = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(opaqueTexels, emptyTexels))) & 0xF;
+                if (translucent == 0) {
+                    _mm_storeu_si128(target, _mm_and_si128(s, opaqueTexels));
+                    continue;
+                }
+                alignas(16) uint32_t texels[4], results[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(texels), s);
+                _mm_store_si128(reinterpret_cast<__m128i*>(results), _mm_and_si128(s, opaqueTexels));
+                for (int i = 0; i < 4; ++i)
+                    if (translucent >> i & 1)
+                        results[i] = qt::PixmapOverEmpty(texels[i]);
+                _mm_storeu_si128(target, _mm_load_si128(reinterpret_cast<const __m128i*>(results)));
+                continue;
+            }
+            const int opaque = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(targetAlphas, alphaMask)));
+            if (opaque != 0xF) {
+                // The opaque pixels' results together, the others' one at a time.
+                alignas(16) uint32_t texels[4], pixels[4], results[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(texels), s);
+                _mm_store_si128(reinterpret_cast<__m128i*>(pixels), t);
+                _mm_store_si128(reinterpret_cast<__m128i*>(results), QtPixmapOverOpaque4(s, _mm_or_si128(t, alphaMask)));
+                for (int i = 0; i < 4; ++i) {
+                    if (opaque >> i & 1)
+                        continue;
+                    const uint32_t a = texels[i] >> 24;
+                    if (pixels[i] >> 24 == 0)
+                        results[i] = a == 0 ? 0 : a == 255 ? texels[i] : qt::PixmapOverEmpty(texels[i]);
+                    else
+                        results[i] = qt::PixmapOver(texels[i], pixels[i], 255);
+                }
+                _mm_storeu_si128(target, _mm_load_si128(reinterpret_cast<const __m128i*>(results)));
+                continue;
+            }
+        } else {
+            t = _mm_or_si128(t, alphaMask);
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF)
             continue;
@@ -551,6 +577,25 @@ void CompositeViewedRect(const TPixels& target, bool targetHasAlpha, const TPixe
     });
 }
 
+// Each quad that shows some of the texels, as its textured rectangle, handed to `composite`; how
+// many there were.
+template <typename Composite>
+[[gnu::always_inline]] inline std::size_t CompositeEachQuad(const TTexels& texels, int originX, int originY,
+                                                            const TRectQuad* quads, std::size_t count,
+                                                            uint32_t modulation, Composite composite)
+{
+    std::size_t drawn = 0;
+    TTexturedRect rect;
+    rect.Modulation = modulation;
+    for (const TRectQuad* q = quads; q != quads + count; ++q) {
+        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
+            continue;
+        composite(rect);
+        ++drawn;
+    }
+    return drawn;
+}
+
 } // namespace
 
 std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
@@ -558,16 +603,9 @@ std::size_t CompositeViewedQuads(const TPixels& target, bool targetHasAlpha, con
                                  const TRectQuad* quads, std::size_t count, uint32_t modulation,
                                  TCompositing compositing)
 {
-    std::size_t drawn = 0;
-    TTexturedRect rect;
-    rect.Modulation = modulation;
-    for (const TRectQuad* q = quads; q != quads + count; ++q) {
-        if (!TexturedRectOf(*q, texels.Width, texels.Height, 0, 0, rect))
-            continue;
+    return CompositeEachQuad(texels, 0, 0, quads, count, modulation, [&](const TTexturedRect& rect) {
         CompositeViewedRect(target, targetHasAlpha, bounds, texels, rect, compositing, view, originX, originY);
-        ++drawn;
-    }
-    return drawn;
+    });
 }
 
 namespace {
@@ -578,16 +616,9 @@ namespace {
                                                const TTexels& texels, int originX, int originY, const TRectQuad* quads,
                                                std::size_t count, uint32_t modulation, TCompositing compositing)
 {
-    std::size_t drawn = 0;
-    TTexturedRect rect;
-    rect.Modulation = modulation;
-    for (const TRectQuad* q = quads; q != quads + count; ++q) {
-        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
-            continue;
+    return CompositeEachQuad(texels, originX, originY, quads, count, modulation, [&](const TTexturedRect& rect) {
         CompositeQtRect(target, targetHasAlpha, bounds, texels, rect, compositing);
-        ++drawn;
-    }
-    return drawn;
+    });
 }
 
 } // namespace
@@ -599,16 +630,9 @@ std::size_t CompositeQuads(const TPixels& target, bool targetHasAlpha, const TPi
     if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid)
         return CompositeQtQuads(target, targetHasAlpha, bounds, texels, originX, originY, quads, count, modulation,
                                 compositing);
-    std::size_t drawn = 0;
-    TTexturedRect rect;
-    rect.Modulation = modulation;
-    for (const TRectQuad* q = quads; q != quads + count; ++q) {
-        if (!TexturedRectOf(*q, texels.Width, texels.Height, originX, originY, rect))
-            continue;
+    return CompositeEachQuad(texels, originX, originY, quads, count, modulation, [&](const TTexturedRect& rect) {
         CompositeRect(target, targetHasAlpha, bounds, texels, rect, compositing);
-        ++drawn;
-    }
-    return drawn;
+    });
 }
 
 } // namespace gfx

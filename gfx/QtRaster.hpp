@@ -129,6 +129,40 @@ inline uint32_t Store16(const TPixel16& p)
            Unpremultiplied(p.C[2], p.C[3]);
 }
 
+// A texel of a pixmap over an opaque pixel, without constant alpha: Qt's 16-bit chain comes to
+// the texel's premultiplied channel plus the pixel's times 255 less the texel's alpha divided by
+// 255, rounded to nearest (every texel and pixel channel compared); the result is opaque.
+inline uint32_t PixmapOverOpaque(uint32_t texel, uint32_t pixel)
+{
+    const uint32_t a = texel >> 24;
+    uint32_t result = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t k = (pixel >> shift & 0xFFu) * (255 - a) + 0x80u;
+        result |= (Multiply8(texel >> shift & 0xFFu, a) + ((k + (k >> 8)) >> 8)) << shift;
+    }
+    return result;
+}
+
+// A translucent texel (alpha 1 to 254) of a pixmap over an empty pixel, without constant alpha:
+// the texel premultiplied to 8 bits, widened, and stored straight again, each channel a function of
+// the channel and the alpha alone, looked up in a table made by the 16-bit chain itself.
+inline uint32_t PixmapOverEmpty(uint32_t texel)
+{
+    struct TTable {
+        uint8_t Channel[256][256]; // [alpha][channel]
+        TTable()
+        {
+            for (uint32_t a = 0; a < 256; ++a)
+                for (uint32_t c = 0; c < 256; ++c)
+                    Channel[a][c] = static_cast<uint8_t>(Store16(Over16(Source16(a << 24 | c, 255), {{0, 0, 0, 0}})) & 0xFFu);
+        }
+    };
+    static const TTable table;
+    const uint8_t* row = table.Channel[texel >> 24];
+    return (texel & 0xFF000000u) | uint32_t{row[texel >> 16 & 0xFFu]} << 16 | uint32_t{row[texel >> 8 & 0xFFu]} << 8 |
+           row[texel & 0xFFu];
+}
+
 // A texel of a pixmap drawn over a target pixel with the constant alpha `alpha` (255: none).
 inline uint32_t PixmapOver(uint32_t texel, uint32_t pixel, uint32_t alpha)
 {
@@ -137,8 +171,14 @@ inline uint32_t PixmapOver(uint32_t texel, uint32_t pixel, uint32_t alpha)
     // Without a texel to add, an opaque or empty pixel is stored back as it was.
     if (a == 0 && (targetAlpha == 255 || targetAlpha == 0))
         return targetAlpha == 0 ? 0 : pixel;
-    if (a == 255 && alpha == 255)
-        return texel;
+    if (alpha == 255) {
+        if (a == 255)
+            return texel;
+        if (targetAlpha == 255)
+            return PixmapOverOpaque(texel, pixel);
+        if (targetAlpha == 0)
+            return PixmapOverEmpty(texel);
+    }
     return Store16(Over16(Source16(texel, alpha), Target16(pixel)));
 }
 

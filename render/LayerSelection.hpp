@@ -1,7 +1,8 @@
 #pragma once
 // Layers chosen by name, as the render tool's options choose them (tmxrasterizer's): hidden ones,
 // the only ones shown, the file's visibility ignored; as overrides of the file's visibility
-// (LayerVisibility.hpp). Names are compared exactly. Unlike the Tiled editor 1.8, a group's name
+// (LayerVisibility.hpp). Names are compared without regard to case, as the editor compares them
+// (ASCII and other letters alike: "été" names "Été"). Unlike the Tiled editor 1.8, a group's name
 // chooses the group with everything in it: hidden, nothing in it is drawn; shown, all of it may be.
 
 #include "render/LayerVisibility.hpp"

@@ -136,7 +136,9 @@ TEdges CopyBox(const TObjectTileShape& shape, const TIntRect& tile)
 gfx::TQuad TurnedCorners(const TObjectTileShape& shape)
 {
     const TFilled f = FilledRectangle(shape);
-    const auto [c, s] = TurnOf(shape.Rotation);
+    // Named, not bound: clang 14 cannot capture structured bindings.
+    const std::array<double, 2> turning = TurnOf(shape.Rotation);
+    const double c = turning[0], s = turning[1];
     const auto turn = [&](double x, double y) {
         const double dx = x - shape.AnchorX, dy = y - shape.AnchorY;
         return gfx::TPoint2f{static_cast<float>(shape.AnchorX + dx * c - dy * s),
@@ -285,7 +287,9 @@ struct TObjectGroups::TPictures {
         for (uint32_t i = 0; i < Requests.size(); ++i)
             byTint[Requests[i].Tint].push_back(i);
         Entries.resize(Requests.size());
-        for (const auto& [tint, requests] : byTint) {
+        for (const auto& byTintEntry : byTint) {
+            const uint32_t tint = byTintEntry.first;
+            const std::vector<uint32_t>& requests = byTintEntry.second;
             std::size_t begin = 0;
             while (begin < requests.size()) {
                 // One atlas: shelves left to right, top to bottom, until the next would not fit.

@@ -13,8 +13,6 @@ namespace {
 
 // Tiles are packed in shelves no wider than this, or than the widest tile.
 constexpr int ShelfWidth = 4096;
-// Ids beyond this are not drawn: a collection's table holds one entry per id up to its largest.
-constexpr int32_t MaxCollectionId = 1 << 16;
 
 // The image beside the file that holds the tileset (the TSX, or the map for an embedded tileset).
 gfx::TTexelPicture LoadPicture(const std::string& source, const TTileset& tileset, const std::string& assetRoot,
@@ -44,9 +42,8 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
         TIntRect Shown;
     };
     std::vector<Part> parts;
-    int32_t largestId = -1;
     for (const TTile& tile : tileset.Tiles) {
-        if (tile.Id < 0 || tile.Id >= MaxCollectionId || tile.Image.Source.empty())
+        if (tile.Id < 0 || tile.Image.Source.empty())
             continue;
         gfx::TTexelPicture image = LoadPicture(tile.Image.Source, tileset, assetRoot, sourceRoot);
         if (image.Empty()) {
@@ -55,14 +52,21 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
         }
         const TIntRect shown = ShownPart(tile, image);
         parts.push_back({tile.Id, std::move(image), shown});
-        largestId = std::max(largestId, tile.Id);
     }
     if (parts.empty())
         return sheet;
+    // In order of ids; of two tiles with one id, the later one.
+    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.Id < b.Id; });
+    std::vector<Part> kept;
+    kept.reserve(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (i + 1 == parts.size() || parts[i + 1].Id != parts[i].Id)
+            kept.push_back(std::move(parts[i]));
+    parts = std::move(kept);
     int shelf = ShelfWidth;
     for (const Part& part : parts)
         shelf = std::max(shelf, part.Shown.Width);
-    sheet.CollectionTiles.assign(static_cast<std::size_t>(largestId) + 1, TIntRect{});
+    sheet.CollectionTiles.reserve(parts.size());
     // Shelves, left to right and top to bottom.
     int x = 0, y = 0, shelfHeight = 0, width = 0;
     for (const Part& part : parts) {
@@ -71,7 +75,7 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
             y += shelfHeight;
             shelfHeight = 0;
         }
-        sheet.CollectionTiles[static_cast<std::size_t>(part.Id)] = {x, y, part.Shown.Width, part.Shown.Height};
+        sheet.CollectionTiles.push_back({part.Id, {x, y, part.Shown.Width, part.Shown.Height}});
         x += part.Shown.Width;
         width = std::max(width, x);
         shelfHeight = std::max(shelfHeight, part.Shown.Height);
@@ -82,8 +86,9 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
     picture.Texels.assign(static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height), 0u);
     sheet.ImageWidth = picture.Width;
     sheet.ImageHeight = picture.Height;
-    for (const Part& part : parts) {
-        const TIntRect& at = sheet.CollectionTiles[static_cast<std::size_t>(part.Id)];
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = parts[i];
+        const TIntRect& at = sheet.CollectionTiles[i].Rect;
         for (int row = 0; row < at.Height; ++row) {
             const uint32_t* from = part.Image.Texels.data() +
                                    static_cast<std::size_t>(part.Shown.Top + row) * static_cast<std::size_t>(part.Image.Width) +
@@ -107,7 +112,15 @@ gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string
         ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
         return !picture.Empty();
     };
-    if (!source.empty() && !decode(NativePath(assetRoot + source)))
+    if (source.empty())
+        return picture;
+    // The editor writes an image outside the map's tree by its whole path, which names it alone.
+    const std::string native = NativePath(source);
+    if (!native.empty() && native.front() == '/') {
+        decode(native);
+        return picture;
+    }
+    if (!decode(NativePath(assetRoot + source)))
         decode(NativePath(folder + source));
     return picture;
 }
@@ -131,10 +144,11 @@ std::optional<TIntRect> TileRectOf(const TTileSheet& sheet, const TTileset& tile
     if (local < 0 || sheet.Picture.Empty())
         return std::nullopt;
     if (!sheet.CollectionTiles.empty()) {
-        if (local >= static_cast<int64_t>(sheet.CollectionTiles.size()) ||
-            sheet.CollectionTiles[static_cast<std::size_t>(local)].Width == 0)
+        const auto tile = std::lower_bound(sheet.CollectionTiles.begin(), sheet.CollectionTiles.end(), local,
+                                           [](const TTileSheet::TCollectionTile& t, int64_t id) { return t.Id < id; });
+        if (tile == sheet.CollectionTiles.end() || tile->Id != local)
             return std::nullopt;
-        return sheet.CollectionTiles[static_cast<std::size_t>(local)];
+        return tile->Rect;
     }
     if (local >= TileCountOf(sheet, tileset))
         return std::nullopt;
@@ -151,7 +165,7 @@ int64_t TileCountOf(const TTileSheet& sheet, const TTileset& tileset)
     if (sheet.Picture.Empty())
         return 0;
     if (!sheet.CollectionTiles.empty())
-        return static_cast<int64_t>(sheet.CollectionTiles.size());
+        return int64_t{sheet.CollectionTiles.back().Id} + 1;
     if (tileset.TileWidth <= 0 || tileset.TileHeight <= 0)
         return 0;
     const int64_t columns = std::max(TilesThatFit(sheet.ImageWidth, tileset.TileWidth, tileset.Margin, tileset.Spacing), 0);

@@ -17,9 +17,13 @@ namespace tiled {
 
 struct TTileSheet {
     gfx::TTexelPicture Picture;
-    // An image collection: each tile's rectangle in Picture, by tile id (Width 0 where there is no
-    // tile or its image could not be read). Empty for a tileset with one image.
-    std::vector<TIntRect> CollectionTiles;
+    // An image collection: each tile's rectangle in Picture, in order of tile ids (a tile whose
+    // image could not be read is left out). Empty for a tileset with one image.
+    struct TCollectionTile {
+        int32_t Id;
+        TIntRect Rect;
+    };
+    std::vector<TCollectionTile> CollectionTiles;
     // The tiles' own texels fill this much of Picture from its top-left corner (the image, or the
     // collection's images packed); the copies made for turned tiles lie right of and below them.
     int ImageWidth = 0;
@@ -39,7 +43,8 @@ struct TTileSheet {
 };
 
 // The image `source` names, looked up under `assetRoot`, then in `folder` (with a trailing
-// separator: where the file naming it lies); empty where neither can be read.
+// separator: where the file naming it lies); a whole path, there alone. Empty where it cannot be
+// read.
 gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string& assetRoot, const std::string& folder);
 
 // The tileset's texels: its image looked up under `assetRoot`, then beside the file holding the

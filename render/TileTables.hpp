@@ -61,8 +61,12 @@ struct TTiledRenderer::TVariant {
     // Per tileset, EditorTurnings entries per local index.
     std::vector<std::vector<TPlacedTile>> Tables;
     // Per tileset, how many tiles the editor would find for it: those past them are drawn as
-    // missing (all of them where the image could not be read); the table may hold fewer.
+    // missing (all of them where the image could not be read); the table may hold fewer, and the
+    // others are worked out from the sheet when drawn.
     std::vector<int64_t> TileCounts;
+    std::vector<const TTileSheet*> Sheets;
+    // Per tileset, the key of its first tile.
+    std::vector<uint32_t> FirstKeys;
     // What the animated entries of the tables point at.
     std::vector<std::unique_ptr<TTileAnimation>> Animations;
 };

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace tiled {
@@ -129,6 +130,9 @@ struct TTileRun {
     }
 };
 
+TPlacedTile EntryOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet, const gfx::TAtlasImage* image,
+                    uint32_t key, int64_t local, uint32_t turning, const std::optional<TIntRect>& rect);
+
 // The renderer's choices for the shared walk: an entry holds its image and its quad from the
 // cell's anchor (no image: the tile is missing); three bits turn a tile; every quad is drawn with
 // the layer's opacity.
@@ -164,8 +168,13 @@ public:
         const uint32_t local = gid - FFirst;
         if (!FOwner.Tileset)
             return std::nullopt;
-        if (local >= FTableTiles)
-            return local >= FTileCount ? std::optional<TPlacedTile>(TPlacedTile{}) : std::nullopt;
+        if (local >= FTableTiles) {
+            if (local >= FTileCount)
+                return TPlacedTile{};
+            const TTileSheet& sheet = *FVariant.Sheets[FIndex];
+            return EntryOf(*FOwner.Tileset, FMap, sheet, FVariant.Images[FIndex].get(), FVariant.FirstKeys[FIndex] + local,
+                           local, cell >> FlagShift, TileRectOf(sheet, *FOwner.Tileset, local));
+        }
         return FTable[local * Turnings + (cell >> FlagShift)];
     }
 
@@ -223,6 +232,7 @@ private:
         FFirst = static_cast<uint32_t>(FOwner.Tileset->FirstGID);
         if (index >= FVariant.Tables.size())
             return;
+        FIndex = index;
         const std::vector<TPlacedTile>& table = FVariant.Tables[index];
         FTileCount = static_cast<uint64_t>(std::max<int64_t>(FVariant.TileCounts[index], 0));
         FTable = table.data();
@@ -241,6 +251,7 @@ private:
     TFast FFast;
     TGIDRange FOwner;
     uint32_t FFirst = 0;
+    std::size_t FIndex = 0;
     const TPlacedTile* FTable = nullptr;
     uint32_t FTableTiles = 0;
     uint64_t FTileCount = 0;
@@ -286,6 +297,50 @@ struct TTable {
     int64_t TileCount = 0;
 };
 
+// Tile `local`'s entry for one turning (`rect` is its rectangle, TileRectOf's).
+TPlacedTile EntryOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet, const gfx::TAtlasImage* image,
+                    uint32_t key, int64_t local, uint32_t turning, const std::optional<TIntRect>& rect)
+{
+    TPlacedTile entry;
+    entry.Key = key;
+    if (!rect)
+        return entry;
+    entry.Image = image;
+    const bool hexagonal = map.Orientation() == TMapOrientation::moHexagonal;
+    bool flip = (turning & TurnFlip) != 0, mirror = (turning & TurnMirror) != 0;
+    uint32_t hexTurn = hexagonal ? turning & (Turn120 | TurnDiagonal) : 0;
+    if (hexTurn == (Turn120 | TurnDiagonal)) {
+        flip = !flip;
+        mirror = !mirror;
+        hexTurn = 0;
+    }
+    if (hexTurn) {
+        const auto turned = std::lower_bound(sheet.Turned.begin(), sheet.Turned.end(), std::pair{local, turning},
+                                             [](const TTileSheet::TTurned& t, const std::pair<int64_t, uint32_t>& p) {
+                                                 return std::pair{t.Local, t.Turning} < p;
+                                             });
+        if (turned != sheet.Turned.end() && turned->Local == local && turned->Turning == turning) {
+            const TIntRect& r = turned->Source;
+            const TIntRect& at = turned->Place;
+            entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
+                            static_cast<float>(r.Top + r.Height)};
+            entry.Quad = {static_cast<float>(at.Left), static_cast<float>(at.Top), static_cast<float>(at.Left + at.Width),
+                          static_cast<float>(at.Top + at.Height)};
+            return entry;
+        }
+    }
+    const bool diagonal = !hexagonal && (turning & TurnDiagonal) != 0 && sheet.TransposedLeft > 0;
+    const TIntRect r = diagonal ? TIntRect{sheet.TransposedLeft + rect->Top, rect->Left, rect->Height, rect->Width} : *rect;
+    entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
+                    static_cast<float>(r.Top + r.Height)};
+    if (flip)
+        std::swap(entry.Source.Top, entry.Source.Bottom);
+    if (mirror)
+        std::swap(entry.Source.Left, entry.Source.Right);
+    entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
+    return entry;
+}
+
 TTable TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& sheet, const gfx::TAtlasImage* image,
                uint32_t firstKey)
 {
@@ -293,51 +348,19 @@ TTable TableOf(const TTileset& tileset, const TTiledMap& map, const TTileSheet& 
     if (sheet.Picture.Empty() || !image)
         return table;
     table.TileCount = TileCountOf(sheet, tileset);
-    const bool hexagonal = map.Orientation() == TMapOrientation::moHexagonal;
-    const int64_t count = std::min(table.TileCount, MaxTableTiles);
+    int64_t count = std::min(table.TileCount, MaxTableTiles);
+    // A collection's table ends with its last tile below that.
+    if (!sheet.CollectionTiles.empty()) {
+        const auto past = std::lower_bound(sheet.CollectionTiles.begin(), sheet.CollectionTiles.end(), count,
+                                           [](const TTileSheet::TCollectionTile& t, int64_t id) { return t.Id < id; });
+        count = past == sheet.CollectionTiles.begin() ? 0 : std::prev(past)->Id + 1;
+    }
     std::vector<TPlacedTile>& entries = table.Entries;
     entries.reserve(static_cast<std::size_t>(count) * EditorTurnings);
-    auto turned = sheet.Turned.begin();
     for (int64_t local = 0; local < count; ++local) {
         const std::optional<TIntRect> rect = TileRectOf(sheet, tileset, local);
-        for (uint32_t turning = 0; turning < EditorTurnings; ++turning) {
-            TPlacedTile entry;
-            entry.Key = firstKey + static_cast<uint32_t>(local);
-            if (!rect) {
-                entries.push_back(entry);
-                continue;
-            }
-            entry.Image = image;
-            bool flip = (turning & TurnFlip) != 0, mirror = (turning & TurnMirror) != 0, diagonal = false;
-            uint32_t hexTurn = hexagonal ? turning & (Turn120 | TurnDiagonal) : 0;
-            if (hexTurn == (Turn120 | TurnDiagonal)) {
-                flip = !flip;
-                mirror = !mirror;
-                hexTurn = 0;
-            }
-            while (turned != sheet.Turned.end() && (turned->Local < local || (turned->Local == local && turned->Turning < turning)))
-                ++turned;
-            if (hexTurn && turned != sheet.Turned.end() && turned->Local == local && turned->Turning == turning) {
-                const TIntRect& r = turned->Source;
-                const TIntRect& at = turned->Place;
-                entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
-                                static_cast<float>(r.Top + r.Height)};
-                entry.Quad = {static_cast<float>(at.Left), static_cast<float>(at.Top), static_cast<float>(at.Left + at.Width),
-                              static_cast<float>(at.Top + at.Height)};
-                entries.push_back(entry);
-                continue;
-            }
-            diagonal = !hexagonal && (turning & TurnDiagonal) != 0 && sheet.TransposedLeft > 0;
-            const TIntRect r = diagonal ? TIntRect{sheet.TransposedLeft + rect->Top, rect->Left, rect->Height, rect->Width} : *rect;
-            entry.Source = {static_cast<float>(r.Left), static_cast<float>(r.Top), static_cast<float>(r.Left + r.Width),
-                            static_cast<float>(r.Top + r.Height)};
-            if (flip)
-                std::swap(entry.Source.Top, entry.Source.Bottom);
-            if (mirror)
-                std::swap(entry.Source.Left, entry.Source.Right);
-            entry.Quad = QuadOf(tileset, map, rect->Width, rect->Height, diagonal);
-            entries.push_back(entry);
-        }
+        for (uint32_t turning = 0; turning < EditorTurnings; ++turning)
+            entries.push_back(EntryOf(tileset, map, sheet, image, firstKey + static_cast<uint32_t>(local), local, turning, rect));
     }
     return table;
 }
@@ -711,9 +734,9 @@ void TTiledRenderer::LoadSheets(const std::string& assetRoot)
             reach.Bottom = std::max(reach.Bottom, static_cast<float>(piece.Place.Top + piece.Place.Height));
         }
         int32_t largestW = tileset.TileWidth, largestH = tileset.TileHeight;
-        for (const TIntRect& r : sheet.CollectionTiles) {
-            largestW = std::max(largestW, r.Width);
-            largestH = std::max(largestH, r.Height);
+        for (const TTileSheet::TCollectionTile& t : sheet.CollectionTiles) {
+            largestW = std::max(largestW, t.Rect.Width);
+            largestH = std::max(largestH, t.Rect.Height);
         }
         const int32_t largest = std::max(largestW, largestH);
         for (const TEdges& q : {QuadOf(tileset, *FMap, largest, largest, false), QuadOf(tileset, *FMap, largestW, largestH, false),
@@ -756,11 +779,15 @@ bool DrawsMissingTiles(const TTiledRenderer::TLayerPlan& plan, const TTiledMap& 
             const auto t = static_cast<std::size_t>(owner.Tileset - map.Tilesets().data());
             const int64_t local = int64_t{gid} - owner.Tileset->FirstGID;
             const std::vector<TPlacedTile>& table = variant.Tables[t];
-            if (local >= variant.TileCounts[t] ||
-                (local < static_cast<int64_t>(table.size() / EditorTurnings) &&
-                 !table[static_cast<std::size_t>(local) * EditorTurnings].Image &&
-                 !table[static_cast<std::size_t>(local) * EditorTurnings].Animation))
+            if (local >= variant.TileCounts[t])
                 return true;
+            if (local < static_cast<int64_t>(table.size() / EditorTurnings)) {
+                const TPlacedTile& entry = table[static_cast<std::size_t>(local) * EditorTurnings];
+                if (!entry.Image && !entry.Animation)
+                    return true;
+            } else if (!TileRectOf(*variant.Sheets[t], *owner.Tileset, local)) {
+                return true;
+            }
         }
     }
     return false;
@@ -805,10 +832,12 @@ void TTiledRenderer::PlanLayers()
                 });
             }
             TTable table = TableOf(tilesets[t], *FMap, sheet, loaded ? image.get() : nullptr, firstKey);
-            firstKey += static_cast<uint32_t>(table.Entries.size() / EditorTurnings);
+            variant->FirstKeys.push_back(firstKey);
+            firstKey += static_cast<uint32_t>(table.TileCount);
             AnimateTable(tilesets[t], table.Entries, variant->Animations);
             variant->Tables.push_back(std::move(table.Entries));
             variant->TileCounts.push_back(table.TileCount);
+            variant->Sheets.push_back(&sheet);
             variant->Images.push_back(std::move(image));
         }
         FVariants.emplace(tint, std::move(variant));

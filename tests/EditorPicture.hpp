@@ -35,43 +35,11 @@ inline exact::Picture EditorPicture(const std::string& map, const std::string& o
     return exact::LoadPng(out);
 }
 
-inline uint32_t Premultiplied(uint32_t p)
-{
-    const uint32_t a = p >> 24;
-    uint32_t result = a << 24;
-    for (int shift = 0; shift < 24; shift += 8)
-        result |= ((((p >> shift) & 0xFFu) * a + 127) / 255) << shift;
-    return result;
-}
-
-struct Comparison {
-    int OverTolerance = 0;
-    int Worst = 0;
-    std::string First;
-};
-
-inline Comparison ComparePremultiplied(const exact::Picture& got, const exact::Picture& want)
-{
-    Comparison c;
-    for (int y = 0; y < want.Height; ++y) {
-        for (int x = 0; x < want.Width; ++x) {
-            const uint32_t a = Premultiplied(got.At(x, y)), b = Premultiplied(want.At(x, y));
-            int worst = 0;
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-            c.Worst = std::max(c.Worst, worst);
-            if (worst > Tolerance && c.OverTolerance++ == 0)
-                c.First = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        }
-    }
-    return c;
-}
-
 inline void ExpectClose(const exact::Picture& got, const exact::Picture& want)
 {
     ASSERT_EQ(got.Width, want.Width);
     ASSERT_EQ(got.Height, want.Height);
-    const Comparison c = ComparePremultiplied(got, want);
+    const exact::Comparison c = exact::ComparePremultiplied(got, want, Tolerance);
     EXPECT_EQ(c.OverTolerance, 0) << "the worst pixel is " << c.Worst << " off; the first " << c.First;
 }
 

@@ -7,6 +7,7 @@
 
 #include "gfx/Device.hpp"
 #include "gfx/SDLCanvas.hpp"
+#include "gfx/View.hpp"
 #include "render/Control.hpp"
 #include "tests/MapText.hpp"
 #include "testsupport/Surfaces.hpp"
@@ -68,6 +69,61 @@ inline Picture LoadPng(const std::string& path)
     if (!loaded)
         throw std::runtime_error("cannot read " + path + ": " + IMG_GetError());
     return PictureOf(loaded.get());
+}
+
+// A straight-alpha pixel premultiplied to 8 bits, rounded.
+inline uint32_t Premultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t result = a << 24;
+    for (int shift = 0; shift < 24; shift += 8)
+        result |= ((((p >> shift) & 0xFFu) * a + 127) / 255) << shift;
+    return result;
+}
+
+// How far two pictures of one size lie apart, premultiplied: the largest difference of any
+// channel, the pixels that differ at all, and those with a channel more than `tolerance` off (the
+// first of them named).
+struct Comparison {
+    int64_t Differing = 0;
+    int64_t OverTolerance = 0;
+    int Worst = 0;
+    std::string First;
+};
+
+// The picture as a target of `width` x `height` pixels shows it through `view`: pixel (x, y) is
+// picture pixel (floor((x - ox) x den / num), floor((y - oy) x den / num)), `background` outside it.
+inline Picture ThroughView(const Picture& picture, const gfx::TView& view, int width, int height,
+                           uint32_t background = 0)
+{
+    Picture result(width, height, background);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int64_t px = gfx::FloorDiv(int64_t{x - view.OriginX} * view.ZoomDen, view.ZoomNum);
+            const int64_t py = gfx::FloorDiv(int64_t{y - view.OriginY} * view.ZoomDen, view.ZoomNum);
+            if (px >= 0 && py >= 0 && px < picture.Width && py < picture.Height)
+                result.At(x, y) = picture.At(static_cast<int>(px), static_cast<int>(py));
+        }
+    }
+    return result;
+}
+
+inline Comparison ComparePremultiplied(const Picture& got, const Picture& want, int tolerance)
+{
+    Comparison c;
+    for (int y = 0; y < want.Height; ++y) {
+        for (int x = 0; x < want.Width; ++x) {
+            const uint32_t a = Premultiplied(got.At(x, y)), b = Premultiplied(want.At(x, y));
+            int worst = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+            c.Worst = std::max(c.Worst, worst);
+            c.Differing += worst > 0;
+            if (worst > tolerance && c.OverTolerance++ == 0)
+                c.First = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    }
+    return c;
 }
 
 // A tileset image of any size, laid out like a Tiled tileset: the margin once before the first

@@ -76,6 +76,9 @@ std::vector<Row> Rows()
          "{dir}/m.tmj: JSON parse error: Unexpected trailing content in the JSON input. at offset 27"},
         {"not UTF-8", Json("{\"type\":\"map\",\"layers\":[],\"n\":\"\xC3\x28\"}"), "m.tmj", Outcome::JsonError,
          "{dir}/m.tmj: JSON parse error: The input is not valid UTF-8 at offset 31"},
+        // Well-formed bytes of a character written overlong, then a surrogate: the first is named.
+        {"overlong UTF-8", Json("{\"type\":\"map\",\"layers\":[],\"n\":\"a\xC0\xAF\xED\xA0\x80\"}"), "m.tmj",
+         Outcome::JsonError, "{dir}/m.tmj: JSON parse error: The input is not valid UTF-8 at offset 32"},
         // The root object is the first level: the 1024th array inside it opens the 1025th.
         {"1025 levels in a member nobody reads", Json(R"({"type":"map","layers":[],"x":)" + Nested(1025, "") + "}"), "m.tmj",
          Outcome::JsonError,

@@ -99,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Twin{"hexagonal_x", "format/hexagonal_x.tmx", "format/hexagonal_x.tmj"},
                     Twin{"hexagonal_y", "format/hexagonal_y.tmx", "format/hexagonal_y.tmj"},
                     Twin{"staggered", "format/staggered.tmx", "format/staggered.tmj"},
+                    Twin{"isometric", "format/isometric.tmx", "format/isometric.tmj"},
                     // garden.tsj: the newer tileset fields from JSON; tiles cut by sub-rectangles.
                     Twin{"tilesets", "format/tilesets.tmx", "format/tilesets.tmj", 0, 1}),
     [](const testing::TestParamInfo<Twin>& info) { return std::string(info.param.name); });

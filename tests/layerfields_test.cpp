@@ -83,6 +83,8 @@ TEST(LayerFields, EveryKindReadsThemInBothFormats)
             EXPECT_EQ(layer.RepeatX, c.RepeatX);
             EXPECT_EQ(layer.RepeatY, c.RepeatY);
             EXPECT_EQ(layer.ObjectColor, c.ObjectColor);
+            // The model's own colour field is set by nothing, an object group's colour included.
+            EXPECT_EQ(layer.Color, 0u);
         }
     }
 }

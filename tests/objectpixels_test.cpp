@@ -120,6 +120,27 @@ TEST(AnimationInView, RenderSaysWhetherWhatItDrewIsAnimated)
     EXPECT_FALSE(animated(-576));
 }
 
+// Images named by their whole path, as the editor writes those outside the map's tree: a tileset's
+// and an image layer's are drawn from there.
+TEST_F(ObjectPixelsTest, ImagesNamedByTheirWholePathAreDrawn)
+{
+    const std::string map = scratch.Write(
+        "whole-paths.tmx",
+        R"(<map orientation="orthogonal" width="3" height="2" tilewidth="20" tileheight="28">)"
+        R"(<tileset firstgid="1" name="a" tilewidth="20" tileheight="28" spacing="1" margin="1" tilecount="8" columns="4">)"
+        R"(<image source=")" + testsupport::TestData("objects/pieces.png") + R"(" width="85" height="59"/></tileset>)"
+        R"(<imagelayer name="sky" offsetx="3" offsety="2"><image source=")" + testsupport::TestData("objects/sky.png") +
+        R"("/></imagelayer><layer name="cells" width="3" height="2"><data encoding="csv">1,2,3,4,5,6</data></layer>)"
+        R"(<objectgroup name="objects"><object gid="7" x="10" y="40"/></objectgroup></map>)");
+    const exact::Picture want = EditorPicture(map, "", scratch);
+    const Drawn got = OurPicture(map, want.Width, want.Height);
+    ExpectClose(got.Picture, want);
+    int drawn = 0;
+    for (const uint32_t p : got.Picture.Pixels)
+        drawn += (p >> 24) != 0;
+    EXPECT_GT(drawn, 60 * 56 / 2);
+}
+
 // Rotations by other angles than quarter turns, scaled and flipped too: each pixel whose centre lies
 // in the turned rectangle shows the texel under its centre, as the editor's fixed-point sampler
 // finds it.
@@ -144,17 +165,8 @@ TEST_F(ObjectPixelsTest, AViewPlacesAndZoomsTheEditorsPicture)
     } cases[] = {{"image-layers", {-30, 7, 3, 1}}, {"tile-objects", {5, -4, 1, 2}}, {"isometric-objects", {-90, -20, 2, 1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Map);
-        const exact::Picture editor = EditorPicture(ObjectMap(c.Map), "", scratch);
         const int width = 140, height = 100;
-        exact::Picture want(width, height, 0);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const int64_t px = gfx::FloorDiv(int64_t{x - c.View.OriginX} * c.View.ZoomDen, c.View.ZoomNum);
-                const int64_t py = gfx::FloorDiv(int64_t{y - c.View.OriginY} * c.View.ZoomDen, c.View.ZoomNum);
-                if (px >= 0 && py >= 0 && px < editor.Width && py < editor.Height)
-                    want.At(x, y) = editor.At(static_cast<int>(px), static_cast<int>(py));
-            }
-        }
+        const exact::Picture want = exact::ThroughView(EditorPicture(ObjectMap(c.Map), "", scratch), c.View, width, height);
         ExpectClose(OurPicture(ObjectMap(c.Map), width, height, 0, c.View).Picture, want);
     }
 }

@@ -122,6 +122,35 @@ TEST_F(RenderOptionsTest, EachOptionGivesTheEditorsPictureForTheSameChoice)
     EXPECT_NE(unknown.Stderr.find("tmxrender: no layer is named \"Nowhere\""), std::string::npos) << unknown.Stderr;
 }
 
+// Layer names are chosen without regard to case, as the editor chooses them, in every alphabet (a
+// final sigma names a sigma); what each option leaves out, the editor's picture with the same
+// option shows.
+TEST_F(RenderOptionsTest, LayerNamesAreChosenWithoutRegardToCase)
+{
+    if (!editor::HaveRasterizer())
+        GTEST_SKIP() << "tmxrasterizer (Debian package tiled) is not installed: no reference pictures";
+    std::filesystem::copy_file(testsupport::TestData("objects/pieces.png"), scratch.Path() / "pieces.png");
+    const std::string map = scratch.Write(
+        "names.tmx",
+        R"(<map orientation="orthogonal" width="2" height="2" tilewidth="20" tileheight="28">)"
+        R"(<tileset firstgid="1" name="a" tilewidth="20" tileheight="28" spacing="1" margin="1" tilecount="8" columns="4">)"
+        R"(<image source="pieces.png" width="85" height="59"/></tileset>)"
+        R"(<layer name="Été" width="2" height="2"><data encoding="csv">1,2,3,4</data></layer>)"
+        R"(<layer name="ΟΔΟΣ" width="2" height="2"><data encoding="csv">5,0,0,6</data></layer>)"
+        R"(<layer name="Ground" width="2" height="2"><data encoding="csv">0,7,8,0</data></layer></map>)");
+    const exact::Picture whole = EditorPicture(map, "", scratch);
+    for (const char* options : {"--hide-layer 'été'", "--hide-layer 'οδος'", "--show-layer 'ÉTÉ' --show-layer GROUND",
+                                "--hide-layer ground --hide-layer 'οδοσ'"}) {
+        SCOPED_TRACE(options);
+        const testsupport::TCommandResult result = Run(Quoted(map) + " " + Quoted(Out()) + " " + options);
+        ASSERT_EQ(result.ExitCode, 0) << result.Stderr;
+        EXPECT_EQ(result.Stderr, "");
+        const exact::Picture want = EditorPicture(map, options, scratch);
+        EXPECT_GT(exact::Compare(want, whole).Count, 0) << "the editor left nothing out";
+        ExpectClose(exact::LoadPng(Out()), want);
+    }
+}
+
 // Each pixel of the editor's picture as a block of N x N pixels.
 TEST_F(RenderOptionsTest, ScaleEnlargesTheEditorsPictureExactly)
 {

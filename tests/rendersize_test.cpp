@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -161,6 +163,54 @@ TEST_F(RenderSizeTest, ACollectionTileIsDrawnFromItsSubRectangle)
             "</tile></tileset>";
         ExpectSame(Draw(1, 32, 32, tileset, "1"), want);
     }
+}
+
+// An image collection whose ids reach past 65,536, listed out of order: each id draws its own
+// tile (8 x 8 sub-rectangles of image.png), mirrored too.
+TEST_F(RenderSizeTest, CollectionTilesOfAnyIdAreDrawn)
+{
+    const auto tile = [](int id, int x, int y) {
+        return "<tile id=\"" + std::to_string(id) + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+               "\" width=\"8\" height=\"8\"><image source=\"image.png\" width=\"32\" height=\"32\"/></tile>";
+    };
+    const std::string tileset = "<tileset firstgid=\"1\" name=\"c\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"3\" "
+                                "columns=\"0\">" +
+                                tile(0, 0, 0) + tile(70000, 8, 16) + tile(3, 24, 0) + "</tileset>";
+    exact::Picture want(32, 8, 0);
+    PutScaled(want, 8, 16, 8, 8, 0, 0, 8, 8);
+    PutScaled(want, 0, 0, 8, 8, 8, 0, 8, 8);
+    PutScaled(want, 24, 0, 8, 8, 16, 0, 8, 8);
+    PutScaled(want, 8, 16, 8, 8, 24, 0, 8, 8, true);
+    ExpectSame(Draw(4, 8, 8, tileset, "70001,1,4," + std::to_string(0x80000000u | 70001u)), want);
+}
+
+// A tileset image holding more tiles than the renderer lays out ahead (1 x 1 tiles in a 300 x 300
+// image: 90,000 of them): tile L lies at (L mod 300, L div 300), whichever side of 65,536 it is,
+// turned about the diagonal and mirrored too (a 1 x 1 tile shows the same texel).
+TEST_F(RenderSizeTest, EveryTileOfALargeTilesetImageIsDrawn)
+{
+    constexpr int Side = 300;
+    const auto texel = [](int x, int y) {
+        return 0xFF000000u | static_cast<uint32_t>(x & 0xFF) << 16 | static_cast<uint32_t>(y & 0xFF) << 8 |
+               static_cast<uint32_t>(x >> 8) << 4 | static_cast<uint32_t>(y >> 8);
+    };
+    exact::Picture image(Side, Side, 0);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            image.At(x, y) = texel(x, y);
+    exact::SavePng(image, (scratch.Path() / "large.png").string());
+    const std::string tileset = "<tileset firstgid=\"1\" name=\"large\" tilewidth=\"1\" tileheight=\"1\" tilecount=\"90000\" "
+                                "columns=\"300\"><image source=\"large.png\" width=\"300\" height=\"300\"/></tileset>";
+    const uint32_t mirroredAndTurned = 0x80000000u | 0x20000000u;
+    const uint32_t locals[] = {0, 65535, 65536, 89999, 70000, 70000 | mirroredAndTurned};
+    std::string cells;
+    exact::Picture want(static_cast<int>(std::size(locals)), 1, 0);
+    for (std::size_t i = 0; i < std::size(locals); ++i) {
+        const uint32_t local = locals[i] & 0x0FFFFFFFu;
+        cells += (i ? "," : "") + std::to_string((locals[i] & 0xF0000000u) | (local + 1));
+        want.At(static_cast<int>(i), 0) = texel(static_cast<int>(local % Side), static_cast<int>(local / Side));
+    }
+    ExpectSame(Draw(static_cast<int>(std::size(locals)), 1, 1, tileset, cells), want);
 }
 
 } // namespace

@@ -79,17 +79,8 @@ TEST_F(TiledPixelsTest, AViewPlacesAndZoomsTheEditorsPicture)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Map) + " at " + std::to_string(c.View.ZoomNum) + "/" + std::to_string(c.View.ZoomDen));
         const std::string map = testsupport::TestData(std::string("render/") + c.Map + ".tmx");
-        const exact::Picture editor = EditorPicture(map, "", scratch);
         const int width = 120, height = 90;
-        exact::Picture want(width, height, 0);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const int64_t px = gfx::FloorDiv(int64_t{x - c.View.OriginX} * c.View.ZoomDen, c.View.ZoomNum);
-                const int64_t py = gfx::FloorDiv(int64_t{y - c.View.OriginY} * c.View.ZoomDen, c.View.ZoomNum);
-                if (px >= 0 && py >= 0 && px < editor.Width && py < editor.Height)
-                    want.At(x, y) = editor.At(static_cast<int>(px), static_cast<int>(py));
-            }
-        }
+        const exact::Picture want = exact::ThroughView(EditorPicture(map, "", scratch), c.View, width, height);
         ExpectClose(OurPicture(map, c.View, width, height), want);
     }
 }

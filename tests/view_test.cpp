@@ -46,15 +46,7 @@ TEST(ViewTest, EveryZoomStepShowsTheMapPixelOfTheFormula)
     for (const gfx::TView& view : Views) {
         SCOPED_TRACE(std::to_string(view.ZoomNum) + "/" + std::to_string(view.ZoomDen) + " from (" +
                      std::to_string(view.OriginX) + ", " + std::to_string(view.OriginY) + ")");
-        exact::Picture want(width, height, Background);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const int64_t px = gfx::FloorDiv(int64_t{x - view.OriginX} * view.ZoomDen, view.ZoomNum);
-                const int64_t py = gfx::FloorDiv(int64_t{y - view.OriginY} * view.ZoomDen, view.ZoomNum);
-                if (px >= 0 && py >= 0 && px < picture.Width && py < picture.Height)
-                    want.At(x, y) = picture.At(static_cast<int>(px), static_cast<int>(py));
-            }
-        }
+        const exact::Picture want = exact::ThroughView(picture, view, width, height, Background);
         // Told the target's size, the control walks only the cells that can show in it.
         for (const bool toldTheTarget : {false, true}) {
             const auto target = exact::MakeTarget(width, height, Background);

@@ -4,6 +4,7 @@
 #include "tiled/FileText.hpp"
 #include "tiled/JsonCells.hpp"
 #include "tiled/Numbers.hpp"
+#include "tiled/Utf8.hpp"
 
 #include <simdjson.h>
 
@@ -235,33 +236,6 @@ void AppendQuoted(std::string& out, std::string_view s)
 
 // Where a fault found before any value is read lies: the first byte that is no UTF-8, the first
 // control character inside a string, or the quote opening a string never closed, as `error` says.
-bool ValidUtf8Sequence(const unsigned char* p, std::size_t left, std::size_t& length)
-{
-    const unsigned char c = p[0];
-    std::size_t n = 0;
-    uint32_t lowest = 0;
-    uint32_t code = 0;
-    if (c < 0x80)
-        return length = 1, true;
-    if ((c & 0xE0) == 0xC0)
-        n = 2, lowest = 0x80, code = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0)
-        n = 3, lowest = 0x800, code = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0)
-        n = 4, lowest = 0x10000, code = c & 0x07;
-    else
-        return false;
-    if (left < n)
-        return false;
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return false;
-        code = code << 6 | (p[i] & 0x3F);
-    }
-    length = n;
-    return code >= lowest && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-}
-
 std::optional<std::size_t> LocateTextError(std::string_view text, simdjson::error_code error)
 {
     if (error == simdjson::EMPTY)
@@ -270,8 +244,9 @@ std::optional<std::size_t> LocateTextError(std::string_view text, simdjson::erro
     bool inString = false;
     std::size_t opened = 0;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 1;
-        if (!ValidUtf8Sequence(p + i, text.size() - i, length)) {
+        const TUtf8Character character = NextUtf8Character(p + i, text.size() - i);
+        std::size_t length = character.Length;
+        if (!character.Valid) {
             if (error == simdjson::UTF8_ERROR)
                 return i;
         } else if (inString && p[i] < 0x20) {

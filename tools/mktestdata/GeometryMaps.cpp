@@ -1,7 +1,8 @@
-// format/hexagonal_x.tmx, hexagonal_y.tmx and staggered.tmx: the hexagonal maps of each stagger
-// axis (flat-topped hexagons staggered along x, odd columns shifted; pointed-top ones along y,
-// even rows shifted) and a staggered isometric map staggered along x, even columns shifted. Each
-// holds one tile layer of its own encoding whose cells are worked out from their row and column.
+// format/hexagonal_x.tmx, hexagonal_y.tmx, staggered.tmx and isometric.tmx: the hexagonal maps of
+// each stagger axis (flat-topped hexagons staggered along x, odd columns shifted; pointed-top ones
+// along y, even rows shifted), a staggered isometric map staggered along x, even columns shifted,
+// and an isometric map of the same diamonds. Each holds one tile layer of its own encoding whose
+// cells are worked out from their row and column.
 
 #include "tools/mktestdata/FormatTilesets.hpp"
 
@@ -12,7 +13,7 @@ struct Geometry {
     const char* file;
     const char* orientation;
     int width, height, tileWidth, tileHeight, hexSide; // hexSide 0: none written
-    const char* staggerAxis;
+    const char* staggerAxis; // nullptr: none written (isometric)
     const char* staggerIndex;
     const char* tileset;
     Encoding encoding;
@@ -46,8 +47,9 @@ void WriteMap(const std::filesystem::path& folder, const Geometry& m)
                 {"tilewidth", m.tileWidth}, {"tileheight", m.tileHeight}, {"infinite", 0}};
     if (m.hexSide > 0)
         attrs.push_back({"hexsidelength", m.hexSide});
-    attrs.insert(attrs.end(), {{"staggeraxis", m.staggerAxis}, {"staggerindex", m.staggerIndex},
-                               {"nextlayerid", 2}, {"nextobjectid", 1}});
+    if (m.staggerAxis)
+        attrs.insert(attrs.end(), {{"staggeraxis", m.staggerAxis}, {"staggerindex", m.staggerIndex}});
+    attrs.insert(attrs.end(), {{"nextlayerid", 2}, {"nextobjectid", 1}});
     w.Open("map", attrs);
     w.Leaf("tileset", {{"firstgid", 1}, {"source", m.tileset}});
     w.Open("layer", {{"id", 1}, {"name", "Land"}, {"width", m.width}, {"height", m.height}});
@@ -70,6 +72,8 @@ void WriteHexagonalAndStaggered(const std::filesystem::path& folder)
          "tilesets/hex_pointed.tsx", Encoding::Base64Zstd},
         {"staggered", "staggered", 6, 8, DiamondWidth, DiamondHeight, 0, "x", "even", "tilesets/diamonds.tsx",
          Encoding::Base64Gzip},
+        {"isometric", "isometric", 7, 7, DiamondWidth, DiamondHeight, 0, nullptr, nullptr, "tilesets/diamonds.tsx",
+         Encoding::Base64Zlib},
     };
     for (const Geometry& m : maps)
         WriteMap(folder, m);
