@@ -84,20 +84,6 @@ TMapFixture WriteMap(const std::filesystem::path& folder, const std::string& nam
     return {file, picture};
 }
 
-// The window of width x height as it must look with `map` seen through the view.
-exact::Picture Expected(const exact::Picture& map, const gfx::TView& view, int width, int height)
-{
-    exact::Picture window(width, height, Background);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int64_t px = gfx::FloorDiv((int64_t{x} - view.OriginX) * view.ZoomDen, view.ZoomNum);
-            const int64_t py = gfx::FloorDiv((int64_t{y} - view.OriginY) * view.ZoomDen, view.ZoomNum);
-            if (px >= 0 && py >= 0 && px < map.Width && py < map.Height)
-                window.At(x, y) = map.At(static_cast<int>(px), static_cast<int>(py));
-        }
-    return window;
-}
-
 // The real parts, but the frame clock is the test's: animations show the time it sets.
 class ClockedParts final : public app::TViewerParts {
 public:
@@ -191,7 +177,8 @@ protected:
     void ExpectShows(const TMapFixture& map, const gfx::TView& view, const char* after)
     {
         EXPECT_EQ(FForm.View(), view) << after;
-        const exact::Difference d = WaitFor(Expected(map.Picture, view, FForm.ClientWidth, FForm.ClientHeight));
+        const exact::Difference d =
+            WaitFor(exact::ThroughView(map.Picture, view, FForm.ClientWidth, FForm.ClientHeight, Background));
         EXPECT_EQ(d.Count, 0) << after << ": " << d.First;
     }
     void TypePath(const std::string& path)
@@ -298,7 +285,8 @@ TEST_F(ViewerWindowTest, RewritingTheTilesetImageChangesTheWindowWithinASecond)
     // Written beside and moved over the old one, as image editors save.
     const TMapFixture changed = WriteMap(FDir.Path() / "next", "field", 3, true);
     std::filesystem::rename(FDir.Path() / "next/field.png", folder / "field.png");
-    const exact::Difference d = WaitFor(Expected(changed.Picture, gfx::TView{0, 0, 1, 1}, FForm.ClientWidth, FForm.ClientHeight), 1000);
+    const exact::Difference d = WaitFor(
+        exact::ThroughView(changed.Picture, gfx::TView{}, FForm.ClientWidth, FForm.ClientHeight, Background), 1000);
     EXPECT_EQ(d.Count, 0) << d.First;
 }
 
