@@ -19,6 +19,26 @@ struct TButton {
     TNotifyEvent OnClick;
 };
 
+// A one-line text field; Enter in it fires OnEnter with the text as it then stands.
+struct TEdit {
+    int Left = 0;
+    int Top = 0;
+    int Width = 200;
+    int Height = 22;
+    std::string Text;
+    std::string Hint; // shown greyed while the field is empty
+    TNotifyEvent OnEnter;
+};
+
+// A box with its caption to the right; a click turns Checked over and then fires OnChange.
+struct TCheckBox {
+    int Left = 0;
+    int Top = 0;
+    std::string Text;
+    bool Checked = false;
+    TNotifyEvent OnChange;
+};
+
 // A timer of the window's own thread: the message loop fires it between events, so its handler
 // never runs while another handler does.
 struct TTimer {

@@ -4,15 +4,19 @@
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <string>
 
 namespace app {
 
 namespace {
 
-// A plain desktop push button: opaque, square, a one-pixel grey border, black text.
+// Light panels, and a plain desktop push button: opaque, square, a one-pixel grey border, black
+// text.
 void ApplyButtonStyle(ImGuiStyle& style)
 {
+    ImGui::StyleColorsLight(&style);
     style.WindowPadding = ImVec2(0.0f, 0.0f);
     style.WindowBorderSize = 0.0f;
     style.WindowMinSize = ImVec2(1.0f, 1.0f);
@@ -58,6 +62,36 @@ void UseWindowPointer(SDL_Window* window)
     io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
 }
 
+// ImGui's text field over a std::string, which it grows as the user types.
+int ResizeText(ImGuiInputTextCallbackData* data)
+{
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+
+bool InputText(const char* id, const char* hint, std::string& text, float width)
+{
+    ImGui::SetNextItemWidth(width);
+    constexpr ImGuiInputTextFlags Flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackResize;
+    return ImGui::InputTextWithHint(id, hint, text.data(), text.capacity() + 1, Flags, ResizeText, &text);
+}
+
+TControlRect LastItemRect()
+{
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y)};
+}
+
+void PlaceAt(int left, int top)
+{
+    ImGui::SetCursorPos(ImVec2(static_cast<float>(left), static_cast<float>(top)));
+}
+
 constexpr ImGuiWindowFlags ClientAreaFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                              ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                              ImGuiWindowFlags_NoBringToFrontOnFocus |
@@ -83,9 +117,19 @@ TImGuiLayer::~TImGuiLayer()
     ImGui::DestroyContext(FContext);
 }
 
+// ImGui reads the keys as down or up when a frame begins: a key pressed and released between two
+// frames (a slow frame, input sent by a program) would never be seen down. Its release waits for
+// the frame that sees the press.
 void TImGuiLayer::HandleEvent(const SDL_Event& event)
 {
     ImGui::SetCurrentContext(FContext);
+    if (event.type == SDL_KEYDOWN)
+        FPressed.push_back(event.key.keysym.scancode);
+    if (event.type == SDL_KEYUP &&
+        std::find(FPressed.begin(), FPressed.end(), event.key.keysym.scancode) != FPressed.end()) {
+        FHeldReleases.push_back(event);
+        return;
+    }
     ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
@@ -107,7 +151,7 @@ void TImGuiLayer::ReleaseRenderer()
     FRenderer = nullptr;
 }
 
-TButton* TImGuiLayer::DrawButtons(SDL_Renderer* renderer, const std::vector<TButton*>& buttons)
+std::vector<const TNotifyEvent*> TImGuiLayer::DrawControls(SDL_Renderer* renderer, const TFormControls& controls)
 {
     ImGui::SetCurrentContext(FContext);
     UseRenderer(renderer);
@@ -123,23 +167,63 @@ TButton* TImGuiLayer::DrawButtons(SDL_Renderer* renderer, const std::vector<TBut
     SDL_GetWindowSize(FWindow, &width, &height);
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
-    TButton* clicked = nullptr;
+    std::vector<const TNotifyEvent*> used;
+    FTaken.clear();
     if (ImGui::Begin("##client", nullptr, ClientAreaFlags)) {
-        for (TButton* button : buttons) {
-            ImGui::SetCursorPos(ImVec2(static_cast<float>(button->Left), static_cast<float>(button->Top)));
+        for (TButton* button : controls.Buttons) {
+            PlaceAt(button->Left, button->Top);
             ImGui::PushID(button);
             if (ImGui::Button(button->Text.c_str(),
                               ImVec2(static_cast<float>(button->Width), static_cast<float>(button->Height))))
-                clicked = button;
+                used.push_back(&button->OnClick);
             DrawButtonBorder(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            FTaken.push_back(LastItemRect());
+            ImGui::PopID();
+        }
+        for (TEdit* edit : controls.Edits) {
+            PlaceAt(edit->Left, edit->Top);
+            ImGui::PushID(edit);
+            // The field's height follows from the font and the frame padding.
+            const float padding = std::max(0.0f, (static_cast<float>(edit->Height) - ImGui::GetFontSize()) / 2.0f);
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, padding));
+            if (InputText("##edit", edit->Hint.c_str(), edit->Text, static_cast<float>(edit->Width)))
+                used.push_back(&edit->OnEnter);
+            ImGui::PopStyleVar();
+            DrawButtonBorder(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            FTaken.push_back(LastItemRect());
+            ImGui::PopID();
+        }
+        for (TCheckBox* box : controls.CheckBoxes) {
+            PlaceAt(box->Left, box->Top);
+            ImGui::PushID(box);
+            if (ImGui::Checkbox(box->Text.c_str(), &box->Checked))
+                used.push_back(&box->OnChange);
+            FTaken.push_back(LastItemRect());
             ImGui::PopID();
         }
     }
     ImGui::End();
+    if (controls.Panels)
+        controls.Panels(FTaken);
 
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-    return clicked;
+    FPressed.clear();
+    for (const SDL_Event& release : FHeldReleases)
+        ImGui_ImplSDL2_ProcessEvent(&release);
+    FHeldReleases.clear();
+    return used;
+}
+
+bool TImGuiLayer::OverControl(int x, int y) const
+{
+    return std::any_of(FTaken.begin(), FTaken.end(), [&](const TControlRect& r) { return r.Contains(x, y); });
+}
+
+bool TImGuiLayer::WantsKeyboard() const
+{
+    ImGui::SetCurrentContext(FContext);
+    return ImGui::GetIO().WantTextInput;
 }
 
 } // namespace app

@@ -18,4 +18,9 @@ std::unique_ptr<gfx::TMultimediaTimer> TViewerParts::CreateEngineTimer()
     return std::make_unique<gfx::TMultimediaTimer>();
 }
 
+std::unique_ptr<TFrameClock> TViewerParts::CreateFrameClock()
+{
+    return CreateSteadyClock();
+}
+
 } // namespace app

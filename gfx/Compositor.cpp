@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -495,7 +496,7 @@ void CompositeRect(const TPixels& target, bool targetHasAlpha, const TPixelBound
 
 // Draws `rect`, whose axes are in picture pixels, into target pixels through the zoom of `view`,
 // whose origin is (originX, originY): each target pixel takes what the picture pixel it shows
-// takes in the picture. Each target pixel's picture pixel is worked out on its own, with integers.
+// takes in the picture. Each target pixel's picture pixel is worked out with integers.
 void CompositeViewedRect(const TPixels& target, bool targetHasAlpha, const TPixelBounds& bounds,
                          const TTexels& texels, const TTexturedRect& rect, TCompositing compositing,
                          const TView& view, int originX, int originY)
@@ -506,16 +507,65 @@ void CompositeViewedRect(const TPixels& target, bool targetHasAlpha, const TPixe
     const int64_t x1 = std::min<int64_t>(FirstTargetAt(rect.X.End, originX, view), bounds.Right);
     const int64_t y0 = std::max<int64_t>(FirstTargetAt(rect.Y.Begin, originY, view), bounds.Top);
     const int64_t y1 = std::min<int64_t>(FirstTargetAt(rect.Y.End, originY, view), bounds.Bottom);
+    if (x0 >= x1 || y0 >= y1)
+        return;
     const uint32_t colour = rect.Modulation;
+    // Each target column's texel, worked out once for all the rows: the rows differ only in the
+    // texel row they take. Kept between calls, so that it grows only to the widest rect drawn.
+    thread_local std::vector<int> columns;
+    const auto width = static_cast<std::size_t>(x1 - x0);
+    if (columns.size() < width)
+        columns.resize(width);
+    for (int64_t x = x0; x < x1; ++x)
+        columns[static_cast<std::size_t>(x - x0)] = TexelAt(rect.X, static_cast<int>(PictureOf(x, originX, view)));
+    const int* column = columns.data();
     const auto drawRows = [&](auto compose) {
         for (int64_t y = y0; y < y1; ++y) {
             const int texelY = TexelAt(rect.Y, static_cast<int>(PictureOf(y, originY, view)));
             const uint32_t* source = texels.Data + static_cast<std::ptrdiff_t>(texelY) * texels.Width;
-            uint32_t* row = target.Data + static_cast<std::ptrdiff_t>(y) * target.Pitch;
-            for (int64_t x = x0; x < x1; ++x)
-                row[x] = compose(source[TexelAt(rect.X, static_cast<int>(PictureOf(x, originX, view)))], row[x]);
+            uint32_t* row = target.Data + static_cast<std::ptrdiff_t>(y) * target.Pitch + x0;
+            for (std::size_t i = 0; i < width; ++i)
+                row[i] = compose(source[column[i]], row[i]);
         }
     };
+#if defined(__SSE2__)
+    // The common cases: each texel row the rect takes is laid out once as the target row shows it
+    // (a zoom in shows it on several rows), then drawn four pixels at a time as at 1:1.
+    const auto drawExpanded = [&](TRowFour fourAtATime, auto compose) {
+        thread_local std::vector<uint32_t> expanded;
+        if (expanded.size() < width)
+            expanded.resize(width);
+        int expandedRow = -1;
+        for (int64_t y = y0; y < y1; ++y) {
+            const int texelY = TexelAt(rect.Y, static_cast<int>(PictureOf(y, originY, view)));
+            if (texelY != expandedRow) {
+                const uint32_t* source = texels.Data + static_cast<std::ptrdiff_t>(texelY) * texels.Width;
+                for (std::size_t i = 0; i < width; ++i)
+                    expanded[i] = source[column[i]];
+                expandedRow = texelY;
+            }
+            uint32_t* row = target.Data + static_cast<std::ptrdiff_t>(y) * target.Pitch + x0;
+            const auto done = static_cast<std::size_t>(fourAtATime(expanded.data(), 1, row, static_cast<int>(width)));
+            for (std::size_t i = done; i < width; ++i)
+                row[i] = compose(expanded[i], row[i]);
+        }
+    };
+    if (colour == White && compositing == TCompositing::SourceOver) {
+        if (targetHasAlpha)
+            drawExpanded(OverRowFour<true>, [](uint32_t s, uint32_t t) { return Over<true>(s, t); });
+        else
+            drawExpanded(OverRowFour<false>, [](uint32_t s, uint32_t t) { return Over<false>(s, t); });
+        return;
+    }
+    if (compositing == TCompositing::QtPixmap && colour >> 24 == 255) {
+        if (targetHasAlpha)
+            drawExpanded(QtPixmapRowFour<true>, [](uint32_t s, uint32_t t) { return qt::PixmapOver(s, t, 255); });
+        else
+            drawExpanded(QtPixmapRowFour<false>,
+                         [](uint32_t s, uint32_t t) { return qt::PixmapOver(s, t | 0xFF000000u, 255); });
+        return;
+    }
+#endif
     if (compositing == TCompositing::QtPixmap || compositing == TCompositing::QtSolid) {
         DrawQt(drawRows, compositing, colour, targetHasAlpha);
         return;

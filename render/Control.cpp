@@ -11,6 +11,7 @@
 #include "tiled/Paths.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -176,9 +177,22 @@ private:
 // `firstColumn`, row `firstRow`, top row first. Cells a short list does not have are empty; cells
 // beyond its grid are not drawn. Written once for any canvas; for the SDL canvas its per-quad calls
 // are inline.
+// The map cells [Left, Right) x [Top, Bottom) that can show on the target; all of them when none is
+// set.
+struct TCellWindow {
+    // Beyond any cell of a list (whose positions are 32-bit numbers), with room to subtract one.
+    static constexpr int64_t Unbounded = int64_t{1} << 40;
+    int64_t Left = -Unbounded;
+    int64_t Top = -Unbounded;
+    int64_t Right = Unbounded;
+    int64_t Bottom = Unbounded;
+};
+
+// Only the cells inside `window` are walked; where the positions of the list would wrap in 32 bits
+// (a map that large) all of them are, as they would be drawn.
 template <typename Canvas>
 void DrawCells(Canvas& canvas, TTileSource& source, const TTileSources& sources, const std::vector<int32_t>& cells,
-               std::size_t width, std::size_t height, int32_t firstColumn, int32_t firstRow)
+               std::size_t width, std::size_t height, int32_t firstColumn, int32_t firstRow, const TCellWindow& window)
 {
     const int32_t tileWidth = sources.Map.TileWidth();
     const int32_t tileHeight = sources.Map.TileHeight();
@@ -189,43 +203,85 @@ void DrawCells(Canvas& canvas, TTileSource& source, const TTileSources& sources,
     const int64_t exactEnd = exactLeft + static_cast<int64_t>(std::min(width, cellCount)) * tileWidth;
     const bool addInFloats = std::max(std::abs(exactLeft), std::abs(exactEnd)) <= ExactInFloat;
     const auto cellHeight = static_cast<float>(tileHeight);
-    uint32_t top = static_cast<uint32_t>(firstRow) * static_cast<uint32_t>(tileHeight);
-    for (std::size_t row = 0; row * width < cellCount; ++row, top += static_cast<uint32_t>(tileHeight)) {
-        const int32_t* rowCells = cells.data() + row * width;
-        const std::size_t rowLength = std::min(width, cellCount - row * width);
+    if (width == 0)
+        return;
+    const std::size_t rows = (cellCount + width - 1) / width;
+    // The rows and columns of the list inside the window.
+    std::size_t firstRowShown = 0;
+    std::size_t endRow = rows;
+    std::size_t firstColumnShown = 0;
+    std::size_t endColumn = width;
+    const int64_t exactTop = int64_t{firstRow} * tileHeight;
+    const int64_t exactBottom = exactTop + static_cast<int64_t>(rows) * tileHeight;
+    const auto inInt32 = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    if (inInt32(exactLeft) && inInt32(exactEnd) && inInt32(exactTop) && inInt32(exactBottom)) {
+        const auto clamp = [](int64_t v, std::size_t end) {
+            return static_cast<std::size_t>(std::clamp<int64_t>(v, 0, static_cast<int64_t>(end)));
+        };
+        firstRowShown = clamp(window.Top - firstRow, rows);
+        endRow = std::max(firstRowShown, clamp(window.Bottom - firstRow, rows));
+        firstColumnShown = clamp(window.Left - firstColumn, width);
+        endColumn = std::max(firstColumnShown, clamp(window.Right - firstColumn, width));
+    }
+    const uint32_t runLeft =
+        firstLeft + static_cast<uint32_t>(firstColumnShown) * static_cast<uint32_t>(tileWidth);
+    uint32_t top = static_cast<uint32_t>(firstRow) * static_cast<uint32_t>(tileHeight) +
+                   static_cast<uint32_t>(firstRowShown) * static_cast<uint32_t>(tileHeight);
+    for (std::size_t row = firstRowShown; row < endRow; ++row, top += static_cast<uint32_t>(tileHeight)) {
+        const std::size_t rowLength = std::min(std::min(width, cellCount - row * width), endColumn);
+        if (rowLength <= firstColumnShown)
+            continue;
+        const int32_t* rowCells = cells.data() + row * width + firstColumnShown;
+        const std::size_t count = rowLength - firstColumnShown;
         const auto y = static_cast<float>(static_cast<int32_t>(top));
         const float bottom = y + cellHeight;
         TControlChoices choices(source, sources, bottom);
         if (addInFloats)
-            WalkCells<TControlChoices, true>(canvas, choices, rowCells, 1, rowLength, firstLeft, tileWidth, y);
+            WalkCells<TControlChoices, true>(canvas, choices, rowCells, 1, count, runLeft, tileWidth, y);
         else
-            WalkCells<TControlChoices, false>(canvas, choices, rowCells, 1, rowLength, firstLeft, tileWidth, y);
+            WalkCells<TControlChoices, false>(canvas, choices, rowCells, 1, count, runLeft, tileWidth, y);
     }
 }
 
 // The layer's cells on the map's grid, then those of each of its chunks at their own place.
 template <typename Canvas>
-void DrawLayer(Canvas& canvas, const TTileSources& sources, const TLayer& layer)
+void DrawLayer(Canvas& canvas, const TTileSources& sources, const TLayer& layer, const TCellWindow& window)
 {
     const auto width = static_cast<std::size_t>(std::max(sources.Map.Width(), 0));
     const auto height = static_cast<std::size_t>(std::max(sources.Map.Height(), 0));
     TTileSource source;
-    DrawCells(canvas, source, sources, layer.Data.Data, width, height, 0, 0);
+    DrawCells(canvas, source, sources, layer.Data.Data, width, height, 0, 0, window);
     for (const TChunk& chunk : layer.Data.Chunks)
         DrawCells(canvas, source, sources, chunk.Data, static_cast<std::size_t>(std::max(chunk.Width, 0)),
-                  static_cast<std::size_t>(std::max(chunk.Height, 0)), chunk.X, chunk.Y);
+                  static_cast<std::size_t>(std::max(chunk.Height, 0)), chunk.X, chunk.Y, window);
 }
 
 template <typename Canvas>
-void DrawTileLayers(Canvas& canvas, const TTileSources& sources, const TLayerVisibility& visibility)
+void DrawTileLayers(Canvas& canvas, const TTileSources& sources, const TLayerVisibility& visibility,
+                    const TCellWindow& window)
 {
     const std::vector<TLayer>& layers = sources.Map.Layers();
     const std::vector<bool> drawn = DrawnLayers(sources.Map, visibility);
     for (std::size_t i = 0; i < layers.size(); ++i) {
         if (layers[i].LayerType != TLayerType::ltLayer || !drawn[i])
             continue;
-        DrawLayer(canvas, sources, layers[i]);
+        DrawLayer(canvas, sources, layers[i], window);
     }
+}
+
+// A tile fills its cell exactly, so the cells that can show are those holding a map pixel that some
+// target pixel shows: from the one under the target's first pixel to the one under its last.
+TCellWindow WindowOf(const gfx::TView& view, int32_t targetWidth, int32_t targetHeight, int32_t tileWidth,
+                     int32_t tileHeight)
+{
+    TCellWindow window;
+    if (targetWidth <= 0 || targetHeight <= 0 || tileWidth <= 0 || tileHeight <= 0 || !view.IsValid())
+        return window;
+    window.Left = gfx::FloorDiv(gfx::PictureOf(0, view.OriginX, view), tileWidth);
+    window.Right = gfx::FloorDiv(gfx::PictureOf(targetWidth - 1, view.OriginX, view), tileWidth) + 1;
+    window.Top = gfx::FloorDiv(gfx::PictureOf(0, view.OriginY, view), tileHeight);
+    window.Bottom = gfx::FloorDiv(gfx::PictureOf(targetHeight - 1, view.OriginY, view), tileHeight) + 1;
+    return window;
 }
 
 } // namespace
@@ -322,10 +378,12 @@ void TTiledMapControl::RenderLayers()
 void TTiledMapControl::RenderOrthogonal()
 {
     const TTileSources sources{*FTiledMap, FImages, FTileEdges};
+    const TCellWindow window =
+        WindowOf(FView, FTargetWidth, FTargetHeight, FTiledMap->TileWidth(), FTiledMap->TileHeight());
     if (auto* sdlCanvas = dynamic_cast<gfx::TSDLCanvas*>(&FCanvas))
-        DrawTileLayers(*sdlCanvas, sources, FVisibility);
+        DrawTileLayers(*sdlCanvas, sources, FVisibility, window);
     else
-        DrawTileLayers(FCanvas, sources, FVisibility);
+        DrawTileLayers(FCanvas, sources, FVisibility, window);
 }
 
 // Only orthogonal maps and no objects are drawn; these passes exist for the other layouts.

@@ -38,11 +38,22 @@ public:
     // Draws the visible tile layers of an active orthogonal map; nothing otherwise.
     void Render();
 
+    // The map as the last load left it, read-only: what a viewer lists and follows beside the
+    // picture. It stays the control's, valid until the next load.
+    const TTiledMap& Map() const { return *FTiledMap; }
     // Where the map's pixels lie on the canvas's target and at which zoom (View.hpp): the map
     // pixel (0, 0) at the view's origin. The identity view, the initial one, draws as the control
     // always has.
     const gfx::TView& View() const { return FView; }
     void View(const gfx::TView& view) { FView = view; }
+    // The size of the canvas's target in pixels. Where both are positive only the cells that can
+    // show in it through the view are walked, so that a frame costs what is seen, not the map's
+    // size; 0, the initial value, walks every cell.
+    void TargetSize(int32_t width, int32_t height)
+    {
+        FTargetWidth = width;
+        FTargetHeight = height;
+    }
     // Which layers are drawn (LayerVisibility.hpp): empty, the initial value, leaves it to the file.
     const TLayerVisibility& LayerVisibility() const { return FVisibility; }
     void LayerVisibility(TLayerVisibility visibility) { FVisibility = std::move(visibility); }
@@ -74,6 +85,8 @@ private:
     bool FObjectsVisible = false;
     std::string FAssetRoot;
     gfx::TView FView;
+    int32_t FTargetWidth = 0;
+    int32_t FTargetHeight = 0;
     TLayerVisibility FVisibility;
 };
 

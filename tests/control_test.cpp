@@ -605,3 +605,66 @@ TEST_F(ControlTest, ShortLayersAndEmptyMapsDrawOnlyTheCellsThereAre)
 }
 
 } // namespace
+
+// Counts the quads the control hands over, drawing nothing.
+class QuadCounter final : public gfx::TCustomCanvas {
+public:
+    bool Initialize() override { return true; }
+    bool BeginScene() override { return true; }
+    void EndScene() override {}
+    void UseImagePx(const gfx::TAtlasImage*, const gfx::TQuad&, int) override {}
+    void TexQuad(const gfx::TQuad&, const gfx::TColorRect&, gfx::TBlendingEffect) override { ++Quads; }
+    void SetView(const gfx::TView&) override {}
+    int Quads = 0;
+};
+
+// Told the target's size, the control walks only the cells holding a map pixel that a target pixel
+// shows (worked out by hand below); the pictures themselves are view_test's. First a grid of 20 x
+// 12 cells of 8 pixels, every one holding a tile; then chunks left of and above the origin and
+// right of and below it, which the same window reaches through negative cells.
+TEST_F(ControlTest, ToldTheTargetsSizeOnlyTheCellsThatCanShowAreWalked)
+{
+    SavePicture(Small, "small.png");
+    const std::string grid = scratch.Write(
+        "grid.tmx", MapDocument(20, 12, 8, 8, TilesetElement(1, "small.png", Small) +
+                                                LayerElement(std::vector<uint32_t>(20 * 12, 1))));
+    // Columns -4 to -1 and rows -3 to -1; columns 2 to 4 and rows 1 to 2.
+    const std::string chunks = scratch.Write(
+        "chunks.tmx", MapDocument(3, 2, 8, 8, TilesetElement(1, "small.png", Small) +
+                                                ChunkedLayerElement({{-4, -3, 4, 3, std::vector<uint32_t>(12, 1)},
+                                                                     {2, 1, 3, 2, std::vector<uint32_t>(6, 1)}})));
+    struct Case {
+        const std::string& map;
+        gfx::TView view;
+        int32_t width;
+        int32_t height;
+        int quads;
+    };
+    const Case cases[] = {
+        {grid, {}, 0, 0, 240},                // no target told: every cell
+        {grid, {}, 40, 24, 5 * 3},            // map pixels 0..39 x 0..23: columns 0..4, rows 0..2
+        {grid, {-20, -9, 1, 1}, 40, 24, 6 * 4}, // 20..59 x 9..32: columns 2..7, rows 1..4
+        {grid, {0, 0, 2, 1}, 40, 24, 3 * 2},  // 0..19 x 0..11: columns 0..2, rows 0..1
+        {grid, {5, 3, 1, 2}, 40, 24, 9 * 6},  // -10..68 x -6..40: columns 0..8, rows 0..5
+        {grid, {-150, -90, 1, 1}, 40, 24, 2 * 1}, // 150..189 x 90..113: columns 18..19, row 11
+        {grid, {1000, 0, 1, 1}, 40, 24, 0},   // the map lies right of the target
+        {chunks, {}, 0, 0, 12 + 6},
+        {chunks, {32, 24, 1, 1}, 16, 16, 2 * 2}, // -32..-17 x -24..-9: columns -4..-3, rows -3..-2
+        {chunks, {-16, -8, 1, 1}, 16, 16, 2 * 2}, // 16..31 x 8..23: columns 2..3, rows 1..2
+        {chunks, {8, 8, 1, 2}, 16, 16, 2 * 2},  // -16..14 x -16..14: columns -2..1, rows -2..1
+        {chunks, {8, 6, 1, 4}, 16, 16, 4 * 3 + 2 * 2}, // -32..28 x -24..36: columns -4..3, rows -3..4
+    };
+    for (const Case& c : cases) {
+        gfxtest::SoftwareTarget images(8, 8);
+        QuadCounter counter;
+        tiled::TTiledMapControl control(*images.Device, counter);
+        control.AssetRoot(scratch.Path().string());
+        control.LoadFromFile(c.map);
+        control.View(c.view);
+        control.TargetSize(c.width, c.height);
+        control.Render();
+        EXPECT_EQ(counter.Quads, c.quads) << c.map << ": view from (" << c.view.OriginX << ", " << c.view.OriginY
+                                          << ") at " << c.view.ZoomNum << "/" << c.view.ZoomDen << ", target "
+                                          << c.width << " x " << c.height;
+    }
+}

@@ -2,7 +2,7 @@
 # End to end: starts the real viewer under a virtual X display from a folder that holds testdata/,
 # checks where the "Load Map" button is, clicks it with a real X input event, and compares the
 # window's pixels with the picture mappicture works out for the map without the renderer, and
-# with what tmxrender draws for it.
+# with what tmxrender draws for it, outside the controls and panels.
 #
 #   e2e_viewer.sh TMXVIEWER TMXRENDER MAPPICTURE TESTDATA_DIR [RENDERER]
 #
@@ -26,6 +26,10 @@ renderer=${5:-software}
 readonly CLIENT_W=1080 CLIENT_H=715
 readonly BUTTON="97x22+16+16"          # the button's rectangle in the client area, WxH+X+Y
 readonly BUTTON_BOX="16,16 112,37"     # the same, as corners for ImageMagick's -draw
+readonly CONTROLS="626x22+16+16"       # the button, the path field and the checkbox beside it, before a map
+# What covers the map once it is shown: the button, the field and the checkbox, the closed layers panel at the
+# top right, the line along the bottom.
+readonly COVERS=("16,16 641,37" "784,16 1063,47" "0,693 1079,714")
 readonly BACKGROUND=white              # the window's own background under the map
 readonly TRIES=60                      # half-second polls; the sanitizer build is slow
 readonly BACKGROUND_ARGB=0xFFFFFFFF
@@ -72,10 +76,12 @@ screenshot() {
   import -window root "$artifacts/screen.png"
   convert "$artifacts/screen.png" -crop "${CLIENT_W}x${CLIENT_H}+${X}+${Y}" +repage "$1"
 }
-# Pixels that differ between two pictures, the button's rectangle left out of both.
+# Pixels that differ between two pictures, what covers the map left out of both.
 differing_outside_button() {
-  convert "$1" -fill black -draw "rectangle $BUTTON_BOX" "$artifacts/a.png"
-  convert "$2" -fill black -draw "rectangle $BUTTON_BOX" "$artifacts/b.png"
+  local draw=()
+  for box in "${COVERS[@]}"; do draw+=(-draw "rectangle $box"); done
+  convert "$1" -fill black "${draw[@]}" "$artifacts/a.png"
+  convert "$2" -fill black "${draw[@]}" "$artifacts/b.png"
   compare -fuzz "$FUZZ" -metric AE "$artifacts/a.png" "$artifacts/b.png" null: 2>&1 || true
 }
 # Pixels of the button's rectangle that differ between two pictures.
@@ -85,12 +91,12 @@ differing_in_button() {
   compare -fuzz "$FUZZ" -metric AE "$artifacts/a.png" "$artifacts/b.png" null: 2>&1 || true
 }
 
-# Before the click: nothing but the background and the button.
+# Before the click: nothing but the background and the controls beside the button.
 for ((i = 0; ; i++)); do
   screenshot "$artifacts/before.png"
   box=$(convert "$artifacts/before.png" -format "%@" info: 2>/dev/null)
-  [ "$box" = "$BUTTON" ] && break
-  [ "$i" -lt "$TRIES" ] || fail "before the click, what is not background is $box, not the button at $BUTTON"
+  [ "$box" = "$CONTROLS" ] && break
+  [ "$i" -lt "$TRIES" ] || fail "before the click, what is not background is $box, not the controls at $CONTROLS"
   sleep 0.5
 done
 
@@ -109,11 +115,11 @@ for ((i = 0; ; i++)); do
   screenshot "$artifacts/after.png"
   outside=$(differing_outside_button "$artifacts/after.png" "$artifacts/expected.png")
   [ "$outside" = "0" ] && break
-  [ "$i" -lt "$TRIES" ] || fail "after the click, $outside pixels outside the button differ from the map's picture"
+  [ "$i" -lt "$TRIES" ] || fail "after the click, $outside pixels outside the controls differ from the map's picture"
   sleep 0.5
 done
 from_tmxrender=$(differing_outside_button "$artifacts/after.png" "$artifacts/rendered.png")
-[ "$from_tmxrender" = "0" ] || fail "$from_tmxrender pixels outside the button differ from tmxrender's map"
+[ "$from_tmxrender" = "0" ] || fail "$from_tmxrender pixels outside the controls differ from tmxrender's map"
 
 inside=$(differing_in_button "$artifacts/after.png" "$artifacts/expected.png")
 [ "$inside" -ge $((97 * 22 * 9 / 10)) ] || fail "only $inside pixels of the button's rectangle cover the map"
@@ -127,4 +133,4 @@ viewer_pid=""
 [ "$status" = "0" ] || fail "the viewer exited with status $status"
 grep -qE "Sanitizer|runtime error" "$artifacts/viewer.log" && fail "the sanitizers reported a fault"
 rm -rf "$artifacts"
-echo "viewer e2e ($renderer): button at $BUTTON, map matches its worked-out picture and tmxrender outside it, clean exit"
+echo "viewer e2e ($renderer): button at $BUTTON, map matches its worked-out picture and tmxrender outside the controls, clean exit"

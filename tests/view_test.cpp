@@ -47,17 +47,23 @@ TEST(ViewTest, EveryZoomStepShowsTheMapPixelOfTheFormula)
         SCOPED_TRACE(std::to_string(view.ZoomNum) + "/" + std::to_string(view.ZoomDen) + " from (" +
                      std::to_string(view.OriginX) + ", " + std::to_string(view.OriginY) + ")");
         const exact::Picture want = exact::ThroughView(picture, view, width, height, Background);
-        const auto target = exact::MakeTarget(width, height, Background);
-        tiled::TTiledMapControl control(target->Device(), target->Canvas());
-        control.AssetRoot(scratch.Path().string());
-        control.LoadFromFile(map);
-        control.View(view);
-        ASSERT_TRUE(target->Canvas().BeginScene());
-        control.Render();
-        target->Canvas().EndScene();
-        const exact::Difference wrong = exact::Compare(target->Read(), want, target->HasAlpha());
-        EXPECT_EQ(wrong.Count, 0) << target->RendererName() << ": " << wrong.Count << " of " << width * height
-                                  << " pixels wrong, the first " << wrong.First;
+        // Told the target's size, the control walks only the cells that can show in it.
+        for (const bool toldTheTarget : {false, true}) {
+            const auto target = exact::MakeTarget(width, height, Background);
+            tiled::TTiledMapControl control(target->Device(), target->Canvas());
+            control.AssetRoot(scratch.Path().string());
+            control.LoadFromFile(map);
+            control.View(view);
+            if (toldTheTarget)
+                control.TargetSize(width, height);
+            ASSERT_TRUE(target->Canvas().BeginScene());
+            control.Render();
+            target->Canvas().EndScene();
+            const exact::Difference wrong = exact::Compare(target->Read(), want, target->HasAlpha());
+            EXPECT_EQ(wrong.Count, 0) << target->RendererName() << (toldTheTarget ? ", told the target's size" : "")
+                                      << ": " << wrong.Count << " of " << width * height << " pixels wrong, the first "
+                                      << wrong.First;
+        }
     }
 }
 

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
         mktestdata::WriteDungeon(root);
         mktestdata::WriteIslands(root);
         mktestdata::WriteFrontier(root);
+        mktestdata::WriteViewerMaps(root);
         mktestdata::WriteRenderMaps(root);
         mktestdata::WriteObjectMaps(root);
         mktestdata::WriteFormat(root);

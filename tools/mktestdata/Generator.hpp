@@ -29,6 +29,8 @@ void WriteTown(const std::filesystem::path& root);
 void WriteDungeon(const std::filesystem::path& root);
 void WriteIslands(const std::filesystem::path& root);
 void WriteFrontier(const std::filesystem::path& root);
+// The maps under viewer/, for looking at the viewer.
+void WriteViewerMaps(const std::filesystem::path& root);
 // render/: the maps the renderer's pixel tests compare with the Tiled editor's pictures.
 void WriteRenderMaps(const std::filesystem::path& root);
 // objects/: the maps of image layers, tile objects and animated tiles the pixel tests compare with
