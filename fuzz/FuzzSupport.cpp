@@ -4,7 +4,9 @@
 #include "gfx/Device.hpp"
 #include "gfx/Surface.hpp"
 #include "render/Control.hpp"
+#include "render/TiledRenderer.hpp"
 #include "tiled/Errors.hpp"
+#include "tiled/MapFormat.hpp"
 #include "testsupport/Folders.hpp"
 #include "tools/MapJson.hpp"
 
@@ -69,6 +71,27 @@ const testsupport::ScratchDir& Folder()
     return folder;
 }
 
+// The renderer that draws as the editor does has arithmetic the control lacks (every
+// orientation, layer offsets, objects turned and scaled, images repeated, animations): it reads
+// the map on its own and draws it through a view at 1:1 and one zoomed far out, so that a map's
+// far corners are walked too, with shapes outlined and animations advanced.
+void DrawAsTheEditor(TFrame& frame, const std::string& mapFile)
+{
+    tiled::TTiledRenderer renderer(*frame.Device);
+    try {
+        renderer.LoadFromFile(mapFile, tiled::DetectMapFormat(mapFile), PrivateFolder());
+    } catch (const tiled::Error&) {
+        return;
+    }
+    const tiled::TDrawChoices choices{.Time = 1234, .Shapes = true};
+    for (const gfx::TView& view : {gfx::TView{}, gfx::TView{FrameSize / 2, FrameSize / 2, 1, 64}}) {
+        if (!frame.Canvas->BeginScene())
+            Fail("the canvas cannot begin a scene");
+        renderer.Render(*frame.Canvas, view, FrameSize, FrameSize, {}, choices);
+        frame.Canvas->EndScene();
+    }
+}
+
 } // namespace
 
 const std::string& PrivateFolder()
@@ -114,6 +137,7 @@ void LoadDumpAndDraw(const std::string& mapFile)
         Fail("the canvas cannot begin a scene");
     control.Render();
     frame.Canvas->EndScene();
+    DrawAsTheEditor(frame, mapFile);
 }
 
 } // namespace fuzzing

@@ -1,6 +1,7 @@
 #pragma once
 // What the fuzz targets share: a private folder for the files an input becomes, and the road of
-// a map through the viewer: loaded by the map control, its whole model dumped, one frame drawn.
+// a map through the viewer: loaded by the map control, its whole model dumped, one frame drawn,
+// and drawn again as the editor draws it.
 
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ std::string WriteFile(const std::string& relative, std::string_view bytes);
 void CopyTestData(const std::string& extension, bool flat);
 // Loads the map through the map control with the private folder as its asset root, dumps
 // whatever model the load left (a failed load keeps what was read before the error) and draws
-// one frame with SDL's software renderer. The reader's own errors are expected; anything else
-// escapes and is a finding.
+// one frame with SDL's software renderer; then has the renderer that draws as the editor read it
+// and draw it through two views. The reader's own errors are expected; anything else escapes and
+// is a finding.
 void LoadDumpAndDraw(const std::string& mapFile);
 
 } // namespace fuzzing
