@@ -520,6 +520,12 @@ TObjectGroups::TObjectGroups(gfx::TCustomDevice& device, const TTiledMap& map, c
         // Only what reaches the picture is ever seen.
         const auto frameWidth = static_cast<double>(frame.Width), frameHeight = static_cast<double>(frame.Height);
         std::erase_if(group->Draws, [&](const TObjectDraw& d) { return !Reaches(d.Box, 0, 0, frameWidth, frameHeight); });
+        // A picture without area (a map without rows or columns) shows nothing, even of a box that
+        // reaches across its only edge, and has no cells to file draws in.
+        if (!(frameWidth > 0 && frameHeight > 0)) {
+            group->Draws.clear();
+            continue;
+        }
         group->CellSize = std::max({MinCell, frameWidth / MaxGridCells, frameHeight / MaxGridCells});
         group->Columns = static_cast<int64_t>(std::ceil(frameWidth / group->CellSize));
         group->Rows = static_cast<int64_t>(std::ceil(frameHeight / group->CellSize));

@@ -141,6 +141,32 @@ TEST_F(ObjectPixelsTest, ImagesNamedByTheirWholePathAreDrawn)
     EXPECT_GT(drawn, 60 * 56 / 2);
 }
 
+// A map without rows has a picture without area: its tile objects, even those whose tile would
+// reach across its top edge, show nothing (they were filed in a grid of no cells, out of bounds).
+TEST(ObjectsWithoutAPicture, AMapWithoutRowsDrawsNoObject)
+{
+    const testsupport::ScratchDir scratch;
+    const std::string map = scratch.Write(
+        "no-rows.tmx",
+        R"(<map orientation="orthogonal" width="3" tilewidth="20" tileheight="28">)"
+        R"(<tileset firstgid="1" name="a" tilewidth="20" tileheight="28" spacing="1" margin="1" tilecount="8" columns="4">)"
+        R"(<image source=")" + testsupport::TestData("objects/pieces.png") + R"(" width="85" height="59"/></tileset>)"
+        R"(<objectgroup name="objects"><object gid="1" x="10" y="20"/><object gid="2" x="0" y="0" width="40" )"
+        R"(height="40" rotation="90"/><object x="5" y="-5" width="10" height="10"/></objectgroup></map>)");
+    exact::SurfaceTarget target(64, 64, 0);
+    tiled::TTiledRenderer renderer(target.Device());
+    renderer.LoadFromFile(map, tiled::TMapFormat::mfTMX, "");
+    EXPECT_EQ(renderer.Frame().Height, 0);
+    for (const gfx::TView& view : {gfx::TView{}, gfx::TView{32, 32, 1, 2}}) {
+        target.Canvas().BeginScene();
+        renderer.Render(target.Canvas(), view, 64, 64, {}, {0, true});
+        target.Canvas().EndScene();
+        const exact::Picture drawn = target.Read();
+        for (const uint32_t p : drawn.Pixels)
+            ASSERT_EQ(p, 0u);
+    }
+}
+
 // Rotations by other angles than quarter turns, scaled and flipped too: each pixel whose centre lies
 // in the turned rectangle shows the texel under its centre, as the editor's fixed-point sampler
 // finds it.
