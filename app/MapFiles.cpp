@@ -1,5 +1,6 @@
 #include "app/MapFiles.hpp"
 
+#include "render/TileSheet.hpp"
 #include "tiled/Paths.hpp"
 
 #include <algorithm>
@@ -18,13 +19,11 @@ public:
         if (std::find(FFiles.begin(), FFiles.end(), native) == FFiles.end())
             FFiles.push_back(std::move(native));
     }
-    // An image is found under the asset root, or else beside the file that names it.
+    // Every place the drawing looks for the image in.
     void AddImage(const std::string& source, const std::string& assetRoot, const std::string& besideFolder)
     {
-        if (source.empty())
-            return;
-        Add(assetRoot + source);
-        Add(besideFolder + source);
+        for (const std::string& place : tiled::PlacesOfImage(source, assetRoot, besideFolder))
+            Add(place);
     }
     void AddTemplates(const std::vector<tiled::TTiledObject>& objects, const std::string& folder)
     {

@@ -9,8 +9,8 @@
 namespace app {
 
 // `mapFile` itself, the external tileset files, the templates its objects were placed from and
-// every place an image it names may have been found in: under `assetRoot` and beside the file
-// that names it (as the map control looks for tileset images). Paths as this system opens them,
+// every place an image it names may have been found in (PlacesOfImage: under `assetRoot` and
+// beside the file that names it, or a whole path alone). Paths as this system opens them,
 // each once, in the order first met.
 std::vector<std::string> FilesNamedBy(const tiled::TTiledMap& map, const std::string& mapFile,
                                       const std::string& assetRoot);

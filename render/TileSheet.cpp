@@ -103,25 +103,28 @@ TTileSheet LoadCollection(const TTileset& tileset, const std::string& assetRoot,
 
 } // namespace
 
-// As the map control looks for an image. One too large for the memory there is fails the load, as
-// a map too large would.
+// As the map control looks for an image, and as the editor writes one outside the map's tree: by
+// its whole path, which names it alone.
+std::vector<std::string> PlacesOfImage(const std::string& source, const std::string& assetRoot,
+                                       const std::string& folder)
+{
+    if (source.empty())
+        return {};
+    std::string native = NativePath(source);
+    if (!native.empty() && native.front() == '/')
+        return {std::move(native)};
+    return {NativePath(assetRoot + source), NativePath(folder + source)};
+}
+
+// One too large for the memory there is fails the load, as a map too large would.
 gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string& assetRoot, const std::string& folder)
 {
     gfx::TTexelPicture picture;
-    const auto decode = [&](const std::string& name) {
-        ReadNamingMemoryFailure(name, [&] { picture = gfx::DecodePicture(name); });
-        return !picture.Empty();
-    };
-    if (source.empty())
-        return picture;
-    // The editor writes an image outside the map's tree by its whole path, which names it alone.
-    const std::string native = NativePath(source);
-    if (!native.empty() && native.front() == '/') {
-        decode(native);
-        return picture;
+    for (const std::string& place : PlacesOfImage(source, assetRoot, folder)) {
+        ReadNamingMemoryFailure(place, [&] { picture = gfx::DecodePicture(place); });
+        if (!picture.Empty())
+            break;
     }
-    if (!decode(NativePath(assetRoot + source)))
-        decode(NativePath(folder + source));
     return picture;
 }
 

@@ -42,9 +42,14 @@ struct TTileSheet {
     std::vector<TTurned> Turned;
 };
 
-// The image `source` names, looked up under `assetRoot`, then in `folder` (with a trailing
-// separator: where the file naming it lies); a whole path, there alone. Empty where it cannot be
-// read.
+// The places the image `source` names is looked for, in order, as this system opens paths: under
+// `assetRoot`, then in `folder` (with a trailing separator: where the file naming it lies); a whole
+// path, there alone. None for an empty name.
+std::vector<std::string> PlacesOfImage(const std::string& source, const std::string& assetRoot,
+                                       const std::string& folder);
+
+// The image `source` names, read from the first of its places that holds one. Empty where none
+// can be read.
 gfx::TTexelPicture LoadNamedPicture(const std::string& source, const std::string& assetRoot, const std::string& folder);
 
 // The tileset's texels: its image looked up under `assetRoot`, then beside the file holding the

@@ -126,7 +126,8 @@ TEST(MapFiles, TheMapItsTilesetFilesAndEveryPlaceAnImageMayBeFoundIn)
         "m.tmx", R"(<map orientation="orthogonal" width="1" height="1" tilewidth="16" tileheight="16">)"
                  R"(<tileset firstgid="1" source="sub/set.tsx"/>)"
                  R"(<tileset firstgid="5" name="e" tilewidth="16" tileheight="16"><image source="art/e.png"/></tileset>)"
-                 R"(<imagelayer name="sky"><image source="sky.png"/></imagelayer></map>)");
+                 R"(<imagelayer name="sky"><image source="sky.png"/></imagelayer>)"
+                 R"(<imagelayer name="far"><image source="/srv/art/far.png"/></imagelayer></map>)");
     tiled::TTiledMap map;
     map.LoadFromTMX(file);
     const std::string folder = dir.Path().string() + "/";
@@ -137,7 +138,8 @@ TEST(MapFiles, TheMapItsTilesetFilesAndEveryPlaceAnImageMayBeFoundIn)
                                                "assets/art/e.png",
                                                folder + "art/e.png",
                                                "assets/sky.png",
-                                               folder + "sky.png"};
+                                               folder + "sky.png",
+                                               "/srv/art/far.png"};
     EXPECT_EQ(app::FilesNamedBy(map, file, "assets\\"), expected);
 }
 
